@@ -1,0 +1,56 @@
+// The game: a desktop window, or headless with --headless.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/platform/window_sdl.h"
+#include "framework/core/kernel.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"vesk: survive the waves"};
+  bool headless = false;
+  bool fullscreen = false;
+  long long frames = -1;
+  std::string dataDir;
+  app.add_flag("--headless", headless, "Run without a window");
+  app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
+  app.add_option("--frames", frames, "Stop after this many frames");
+  app.add_option("--data-dir", dataDir, "Folder for saves, preferences and downloads");
+  CLI11_PARSE(app, argc, argv);
+
+  engine::Engine eng;
+  eng.targetFrameRate = 60;
+
+  std::unique_ptr<engine::SdlWindow> window;
+  if (!headless) {
+    if (!engine::DisplayAvailable()) {
+      engine::Debug::LogWarning("no display found: running headless");
+    } else {
+      engine::WindowConfig wc;
+      wc.fullscreen = fullscreen;
+      window = engine::SdlWindow::Open(eng, wc);
+      if (!window) engine::Debug::LogWarning("the window could not open: running headless");
+    }
+  }
+
+  engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<framework::Kernel>();
+
+  using clock = std::chrono::steady_clock;
+  auto next = clock::now();
+  for (long long f = 0; (frames < 0 || f < frames) && !eng.quitRequested(); ++f) {
+    eng.Frame();
+    if (eng.targetFrameRate > 0) {
+      next += std::chrono::microseconds(1000000 / eng.targetFrameRate);
+      std::this_thread::sleep_until(next);
+      if (clock::now() - next > std::chrono::milliseconds(250)) next = clock::now();
+    }
+  }
+  eng.SendApplicationQuit();
+  engine::Debug::Log("vesk: stopped after " + std::to_string(eng.time().frameCount) + " frames");
+  return 0;
+}

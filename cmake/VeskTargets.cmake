@@ -1,0 +1,38 @@
+# Shared settings of the project's own targets.
+
+function(vesk_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+if(VESK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# One shared library per layer folder. Shared, so that the static registrations of
+# classes and systems in every object file run when the program loads.
+# Sources: every .cpp under the folder (new files need no edit here).
+function(vesk_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} SHARED ${sources})
+  add_library(vesk::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vesk_warnings(${name})
+endfunction()
+
+# One test program per layer: every *_test.cpp under tests/<layer>/.
+function(vesk_layer_tests layer)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${layer}_tests ${sources})
+  target_link_libraries(${layer}_tests PRIVATE ${ARG_DEPS} vesk_test_support GTest::gtest_main GTest::gmock Threads::Threads)
+  vesk_warnings(${layer}_tests)
+  gtest_discover_tests(${layer}_tests DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "VESK_SOURCE_DIR=${CMAKE_SOURCE_DIR};VESK_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

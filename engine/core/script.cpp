@@ -1,0 +1,35 @@
+#include "engine/core/script.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+Script::Script() = default;
+
+Script::~Script() {
+  if (registered_) {
+    if (Engine* e = Engine::Current()) e->UnregisterScript(this);
+  }
+}
+
+void Script::EngineAwake() {
+  if (Engine* e = Engine::Current()) e->RegisterScript(this);
+  Engine::SafeCall([this] { Awake(); });
+}
+
+void Script::EngineEnable() {
+  Engine::SafeCall([this] { OnEnable(); });
+}
+
+void Script::EngineDisable() {
+  Engine::SafeCall([this] { OnDisable(); });
+}
+
+void Script::EngineDestroy() {
+  Engine::SafeCall([this] { OnDestroy(); });
+  if (registered_) {
+    if (Engine* e = Engine::Current()) e->UnregisterScript(this);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "engine/core/game_object.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/core/script.h"
+#include "engine/core/transform.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Script {
+  std::vector<std::string>* out = nullptr;
+  std::string id;
+  void Say(const std::string& what) {
+    if (out) out->push_back(id + ":" + what);
+  }
+  void Awake() override { Say("Awake"); }
+  void OnEnable() override { Say("OnEnable"); }
+  void Start() override { Say("Start"); }
+  void Update() override { Say("Update"); }
+  void LateUpdate() override { Say("LateUpdate"); }
+  void OnDisable() override { Say("OnDisable"); }
+  void OnDestroy() override { Say("OnDestroy"); }
+};
+
+Recorder* AddRecorder(GameObject* g, std::vector<std::string>& out, std::string id) {
+  // Fields are set before the object wakes, so Awake is seen too.
+  g->SetActive(false);
+  auto* r = g->AddComponent<Recorder>();
+  r->out = &out;
+  r->id = std::move(id);
+  return r;
+}
+
+class GameObjectTest : public vesk_test::EngineTest {
+ protected:
+  std::vector<std::string> calls, calls2;
+};
+
+TEST_F(GameObjectTest, ScriptCallbacksFollowTheEngineOrder) {
+  GameObject* g = GameObject::Create("a");
+  AddRecorder(g, calls, "a");
+  g->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate"}));
+  calls.clear();
+  g->SetActive(false);
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:OnDisable"}));
+  calls.clear();
+  g->SetActive(true);
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:OnEnable", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(GameObjectTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadNull) {
+  GameObject* g = GameObject::Create("a");
+  GameObject* child = GameObject::Create("b", g->transform());
+  Recorder* r = AddRecorder(child, calls, "b");
+  child->SetActive(true);
+  Ref<GameObject> ref(g);
+  Ref<Recorder> rr(r);
+  Object::Destroy(g);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(rr);
+  EXPECT_EQ(ref, nullptr);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "b:OnDisable");
+  EXPECT_EQ(calls.back(), "b:OnDestroy");
+  EXPECT_THROW((void)rr->id, NullReferenceError);
+}
+
+TEST_F(GameObjectTest, ScriptOnInactiveObjectWakesOnFirstActivation) {
+  GameObject* parent = GameObject::Create("p");
+  parent->SetActive(false);
+  GameObject* g = GameObject::Create("c", parent->transform());
+  auto* r = g->AddComponent<Recorder>();
+  r->out = &calls;
+  r->id = "c";
+  Step();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(g->activeInHierarchy());
+  parent->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+  // Destroying a never-woken script gives no destroy callback.
+  GameObject* sleeper = GameObject::Create("s");
+  AddRecorder(sleeper, calls2, "s");
+  Object::DestroyImmediate(sleeper);
+  EXPECT_TRUE(calls2.empty());
+}
+
+TEST_F(GameObjectTest, ReparentKeepsWorldPlacementAndActivity) {
+  GameObject* a = GameObject::Create("a");
+  a->transform()->SetPosition({10, 0, 0});
+  a->transform()->SetLocalScale({2, 2, 2});
+  GameObject* b = GameObject::Create("b");
+  b->transform()->SetPosition({3, 4, 0});
+  b->transform()->SetParent(a->transform(), true);
+  EXPECT_NEAR(b->transform()->position().x, 3, 1e-4);
+  EXPECT_NEAR(b->transform()->position().y, 4, 1e-4);
+  EXPECT_NEAR(b->transform()->localPosition().x, -3.5, 1e-4);
+  EXPECT_NEAR(b->transform()->lossyScale().x, 1, 1e-4);
+
+  GameObject* c = GameObject::Create("c");
+  c->transform()->SetLocalPosition({1, 1, 0});
+  c->transform()->SetParent(a->transform(), false);
+  EXPECT_NEAR(c->transform()->position().x, 12, 1e-4);
+
+  a->SetActive(false);
+  EXPECT_FALSE(b->activeInHierarchy());
+  b->transform()->SetParent(nullptr);
+  EXPECT_TRUE(b->activeInHierarchy());
+}
+
+TEST_F(GameObjectTest, FindByNameAndPathAndSiblingOrder) {
+  GameObject* root = GameObject::Create("Canvas");
+  GameObject* x = GameObject::Create("x", root->transform());
+  GameObject* y = GameObject::Create("y", root->transform());
+  GameObject* z = GameObject::Create("z", y->transform());
+  EXPECT_EQ(GameObject::Find("z"), z);
+  EXPECT_EQ(GameObject::Find("Canvas/y/z"), z);
+  EXPECT_EQ(root->transform()->Find("y/z"), z->transform());
+  EXPECT_EQ(root->transform()->Find("z"), nullptr);  // children only, by path
+  y->SetActive(false);
+  EXPECT_EQ(GameObject::Find("z"), nullptr);
+  y->transform()->SetAsFirstSibling();
+  EXPECT_EQ(root->transform()->GetChild(0), y->transform());
+  EXPECT_EQ(x->transform()->GetSiblingIndex(), 1);
+}
+
+TEST_F(GameObjectTest, TransformCannotBecomeChildOfItsDescendant) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b", a->transform());
+  a->transform()->SetParent(b->transform());
+  EXPECT_EQ(b->transform()->parent(), a->transform());
+  EXPECT_TRUE(log_.Contains("own descendant"));
+}
+
+TEST_F(GameObjectTest, ExceptionInOneScriptIsLoggedAndOthersRun) {
+  struct Thrower : Script {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  struct Counter : Script {
+    int n = 0;
+    void Update() override { ++n; }
+  };
+  GameObject* g = GameObject::Create("g");
+  g->AddComponent<Thrower>();
+  auto* c = g->AddComponent<Counter>();
+  Step(3);
+  EXPECT_EQ(c->n, 3);
+  EXPECT_EQ(log_.Count(LogType::Exception), 3);
+}
+
+TEST_F(GameObjectTest, KeptObjectsSurviveTheirSceneAndScenesOwnRoots) {
+  Scene* s = eng().CreateScene("Battle");
+  ASSERT_TRUE(eng().SetActiveScene(s));
+  GameObject* kept = GameObject::Create("kept");
+  GameObject* gone = GameObject::Create("gone");
+  Engine::DontDestroyOnLoad(kept);
+  Ref<GameObject> k(kept), g(gone);
+  eng().DestroyScene(s);
+  EXPECT_TRUE(k);
+  EXPECT_FALSE(g);
+  EXPECT_EQ(kept->scene(), eng().DontDestroyScene());
+}
+
+TEST(MathTest, EulerRoundTripInTheZxyConvention) {
+  struct Case {
+    Vector3 e;
+  };
+  for (Case c : {Case{{0, 0, 90}}, Case{{30, 0, 0}}, Case{{10, 20, 30}}, Case{{0, 270, 45}}}) {
+    Vector3 back = QuaternionToEuler(QuaternionEuler(c.e));
+    Quaternion a = QuaternionEuler(c.e), b = QuaternionEuler(back);
+    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, 1e-4) << c.e.x << "," << c.e.y << "," << c.e.z;
+  }
+  Vector3 up = QuaternionEuler(0, 0, 90) * Vector3(0, 1, 0);
+  EXPECT_NEAR(up.x, -1, 1e-5);  // counter-clockwise about the depth axis
+}
+
+}  // namespace
