@@ -41,6 +41,7 @@ Engine::~Engine() {
     for (GameObject* g : dontDestroy_->GetRootGameObjects()) Object::DestroyImmediate(g);
     dontDestroy_.reset();
   }
+  while (!modules_.empty()) modules_.pop_back();
   g_current = (saved == this) ? previous_ : saved;
 }
 

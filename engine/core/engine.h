@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -112,6 +114,24 @@ class Engine {
   void SendApplicationFocus(bool focused);
   void SendApplicationQuit();
 
+  // Per-engine state of engine modules (the physics world, the tween runner), made
+  // with the engine on first use and dropped after the scenes, newest first.
+  template <class T>
+  T& Module() {
+    if (T* p = FindModule<T>()) return *p;
+    auto made = std::make_shared<T>(*this);
+    T* raw = made.get();
+    modules_.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return *raw;
+  }
+  template <class T>
+  T* FindModule() const {
+    for (const auto& [id, p] : modules_) {
+      if (id == std::type_index(typeid(T))) return static_cast<T*>(p.get());
+    }
+    return nullptr;
+  }
+
   // Runs fn, logging an exception out of it; false when one was thrown.
   static bool SafeCall(const std::function<void()>& fn);
 
@@ -158,6 +178,7 @@ class Engine {
   long long nextScriptSequence_ = 0;
   std::vector<PendingDestroy> destroyQueue_;
   bool quitRequested_ = false;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> modules_;
   Engine* previous_ = nullptr;
 };
 
