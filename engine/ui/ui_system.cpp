@@ -1,0 +1,44 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/render/per_engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+std::function<void(RectTransform*)> UISystem::rebuildLayout;
+
+UISystem& UISystem::Get() {
+  Engine& e = Engine::Get();
+  UISystem& ui = PerEngine<UISystem>(e);
+  if (!ui.hooked) {
+    ui.hooked = true;
+    e.AddHook(FramePhase::PostTimeUpdate, [] { Canvas::ForceUpdateCanvases(); });
+    e.AddHook(FramePhase::PostLateUpdate, [] { Canvas::ForceUpdateCanvases(); });
+  }
+  return ui;
+}
+
+void UISystem::MarkLayoutForRebuild(RectTransform* rect) {
+  if (!rect) return;
+  for (const auto& r : pendingLayouts) {
+    if (r.Get() == rect) return;
+  }
+  pendingLayouts.emplace_back(rect);
+}
+
+void UISystem::RunLayoutRebuilds() {
+  // Rebuilding may mark more; a few passes settle nested layouts.
+  for (int pass = 0; pass < 8 && !pendingLayouts.empty(); ++pass) {
+    std::vector<Ref<RectTransform>> batch;
+    batch.swap(pendingLayouts);
+    for (const auto& r : batch) {
+      if (RectTransform* rt = r.Get(); rt && rebuildLayout) rebuildLayout(rt);
+    }
+  }
+}
+
+}  // namespace engine

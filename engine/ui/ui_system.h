@@ -1,0 +1,27 @@
+#pragma once
+// The UI state of one engine: its canvases and the layouts waiting to be rebuilt.
+// Root canvases are fitted to the screen and pending layouts rebuilt before the
+// scripts' update and again before drawing.
+#include <functional>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+struct UISystem {
+  std::vector<Ref<Canvas>> canvases;
+  std::vector<Ref<RectTransform>> pendingLayouts;
+  bool hooked = false;
+
+  static UISystem& Get();
+  void MarkLayoutForRebuild(RectTransform* rect);
+  void RunLayoutRebuilds();
+  // Set by the layout module: rebuilds one marked rectangle.
+  static std::function<void(RectTransform*)> rebuildLayout;
+};
+
+}  // namespace engine
