@@ -1,7 +1,6 @@
 #include "framework/core/kernel.h"
 
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/core/game_object.h"
 #include "framework/core/component.h"
@@ -20,15 +19,25 @@ Kernel::Kernel() { kernel = this; }
 
 Kernel::~Kernel() {
   if (kernel == this) kernel = nullptr;
-  std::unordered_set<Entry*> all;
-  for (Queue* q : {&startQueue_, &updateQueue_, &updateQueueNext_, &fixedUpdateQueue_, &fixedUpdateQueueNext_,
-                   &lateUpdateQueue_, &lateUpdateQueueNext_}) {
-    all.insert(q->begin(), q->end());
-    q->clear();
+}
+
+uint32_t Kernel::NewSlot() {
+  if (!freeSlots_.empty()) {
+    uint32_t s = freeSlots_.back();
+    freeSlots_.pop_back();
+    return s;
   }
-  for (auto& [id, e] : behaviors_) all.insert(e);
-  behaviors_.clear();
-  for (Entry* e : all) delete e;
+  slots_.emplace_back();
+  registered_.push_back(0);
+  return static_cast<uint32_t>(slots_.size() - 1);
+}
+
+void Kernel::Unref(uint32_t slot) {
+  Slot& s = slots_[slot];
+  if (--s.refs == 0 && !registered_[slot]) {
+    s = Slot{};
+    freeSlots_.push_back(slot);
+  }
 }
 
 void Kernel::Awake() {
@@ -66,50 +75,41 @@ void Kernel::Add(std::shared_ptr<framework::Behaviour> behaviour) {
     auto it = map.find(t);
     return it == map.end() ? nullptr : it->second;
   };
-  if (IAwake* a = find(awakes_)) a->Run(raw);
-  auto* e = new Entry;
-  e->object = std::move(behaviour);
-  e->raw = raw;
-  e->start = find(starts_);
-  e->update = find(updates_);
-  e->late = find(lateUpdates_);
-  e->fixed = find(fixedUpdates_);
-  auto [it, inserted] = behaviors_.emplace(raw->instanceID, e);
-  if (!inserted) {
-    // The same id twice cannot happen with Identification; keep the first.
-    delete e;
-    return;
-  }
-  if (e->start) {
-    startQueue_.push_back(e);
-    ++e->refs;
-  }
-  if (e->update) {
-    updateQueueNext_.push_back(e);
-    ++e->refs;
-  }
-  if (e->fixed) {
-    fixedUpdateQueueNext_.push_back(e);
-    ++e->refs;
-  }
-  if (e->late) {
-    lateUpdateQueueNext_.push_back(e);
-    ++e->refs;
-  }
+  if (IAwake* a = find(awakes_)) a->Call(raw);
+  if (behaviors_.count(raw->instanceID)) return;  // the same id twice cannot happen with Identification
+  uint32_t slot = NewSlot();
+  Slot& s = slots_[slot];
+  s.object = std::move(behaviour);
+  s.raw = raw;
+  s.start = find(starts_);
+  s.update = find(updates_);
+  s.late = find(lateUpdates_);
+  s.fixed = find(fixedUpdates_);
+  registered_[slot] = 1;
+  behaviors_.emplace(raw->instanceID, slot);
+  auto queue = [&](Queue& q, auto* sys) {
+    if (!sys) return;
+    q.push_back(Item{slot, raw, static_cast<void*>(sys)});
+    ++s.refs;
+  };
+  queue(startQueue_, s.start);
+  queue(updateQueueNext_, s.update);
+  queue(fixedUpdateQueueNext_, s.fixed);
+  queue(lateUpdateQueueNext_, s.late);
 }
 
 void Kernel::Remove(int64_t instanceID) {
   auto it = behaviors_.find(instanceID);
   if (it == behaviors_.end()) return;
-  Entry* e = it->second;
+  uint32_t slot = it->second;
   behaviors_.erase(it);
-  e->registered = false;
-  Release(e);
-}
-
-void Kernel::Release(Entry* e) {
-  if (e->object) released_.push_back(std::move(e->object));
-  if (e->refs == 0 && !e->registered) delete e;
+  registered_[slot] = 0;
+  Slot& s = slots_[slot];
+  if (s.object) released_.push_back(std::move(s.object));
+  if (s.refs == 0) {
+    s = Slot{};
+    freeSlots_.push_back(slot);
+  }
 }
 
 void Kernel::StartQueue() {
@@ -117,13 +117,10 @@ void Kernel::StartQueue() {
   std::size_t i = 0;
   try {
     for (; i < startQueue_.size(); ++i) {
-      Entry* e = startQueue_[i];
-      --e->refs;
-      if (e->registered) {
-        e->start->Run(e->raw);
-      } else if (e->refs == 0) {
-        delete e;
-      }
+      Item item = startQueue_[i];
+      bool live = registered_[item.slot];
+      Unref(item.slot);
+      if (live) static_cast<IStart*>(item.system)->Call(item.raw);
     }
   } catch (...) {
     startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<long>(i + 1));
@@ -133,18 +130,18 @@ void Kernel::StartQueue() {
 }
 
 template <class Sys>
-void Kernel::RunQueue(Queue& current, Queue& next, Sys* Entry::*system) {
+void Kernel::RunQueue(Queue& current, Queue& next) {
   std::size_t i = 0;
   const std::size_t n = current.size();
   try {
     for (; i < n; ++i) {
-      Entry* e = current[i];
-      if (!e->registered) {
-        if (--e->refs == 0) delete e;
+      Item item = current[i];
+      if (!registered_[item.slot]) {
+        Unref(item.slot);
         continue;
       }
-      next.push_back(e);
-      if (e->raw->isActive) (e->*system)->Run(e->raw);
+      next.push_back(item);
+      if (item.raw->isActive) static_cast<Sys*>(item.system)->Call(item.raw);
     }
   } catch (...) {
     // The pass ends here; the ids not yet taken wait for the next pass.
@@ -158,11 +155,11 @@ void Kernel::RunQueue(Queue& current, Queue& next, Sys* Entry::*system) {
 void Kernel::UpdatePass() {
   released_.clear();
   StartQueue();
-  RunQueue(updateQueue_, updateQueueNext_, &Entry::update);
+  RunQueue<IUpdate>(updateQueue_, updateQueueNext_);
 }
 
-void Kernel::LateUpdatePass() { RunQueue(lateUpdateQueue_, lateUpdateQueueNext_, &Entry::late); }
+void Kernel::LateUpdatePass() { RunQueue<ILateUpdate>(lateUpdateQueue_, lateUpdateQueueNext_); }
 
-void Kernel::FixedUpdatePass() { RunQueue(fixedUpdateQueue_, fixedUpdateQueueNext_, &Entry::fixed); }
+void Kernel::FixedUpdatePass() { RunQueue<IFixedUpdate>(fixedUpdateQueue_, fixedUpdateQueueNext_); }
 
 }  // namespace framework

@@ -44,7 +44,9 @@ class Kernel : public engine::Script {
   void OnDestroy() override;
 
  private:
-  struct Entry {
+  // One registered object. Queues refer to slots by index; a slot is reused only
+  // once no queue refers to it and its object left the registry.
+  struct Slot {
     std::shared_ptr<framework::Behaviour> object;
     framework::Behaviour* raw = nullptr;
     IStart* start = nullptr;
@@ -52,21 +54,29 @@ class Kernel : public engine::Script {
     ILateUpdate* late = nullptr;
     IFixedUpdate* fixed = nullptr;
     int refs = 0;
-    bool registered = true;
   };
-  using Queue = std::vector<Entry*>;
+  struct Item {
+    uint32_t slot;
+    framework::Behaviour* raw;
+    void* system;  // the system of the queue's phase, as its phase interface
+  };
+  using Queue = std::vector<Item>;
   template <class Sys>
-  void RunQueue(Queue& current, Queue& next, Sys* Entry::*system);
+  void RunQueue(Queue& current, Queue& next);
   void StartQueue();
-  void Release(Entry* e);
+  void Unref(uint32_t slot);
+  uint32_t NewSlot();
 
-  std::unordered_map<int64_t, Entry*> behaviors_;
+  std::unordered_map<int64_t, uint32_t> behaviors_;
   std::unordered_map<Type, IAwake*> awakes_;
   std::unordered_map<Type, IStart*> starts_;
   std::unordered_map<Type, IUpdate*> updates_;
   std::unordered_map<Type, IFixedUpdate*> fixedUpdates_;
   std::unordered_map<Type, ILateUpdate*> lateUpdates_;
   std::vector<std::unique_ptr<ISystem>> systems_;
+  std::vector<Slot> slots_;
+  std::vector<uint8_t> registered_;  // per slot; kept apart so a pass reads it densely
+  std::vector<uint32_t> freeSlots_;
   Queue startQueue_;
   Queue updateQueue_, updateQueueNext_;
   Queue fixedUpdateQueue_, fixedUpdateQueueNext_;

@@ -21,28 +21,49 @@ class ISystem {
 class IAwake : public virtual ISystem {
  public:
   virtual void Run(Component* o) = 0;
+  // A direct call of the concrete system's hook, set at registration; the Kernel
+  // uses it in its passes to skip one indirect call per object.
+  void (*thunk)(IAwake*, Component*) = nullptr;
+  void Call(Component* o) { thunk ? thunk(this, o) : Run(o); }
 };
 class IStart : public virtual ISystem {
  public:
   virtual void Run(Component* o) = 0;
+  // A direct call of the concrete system's hook, set at registration; the Kernel
+  // uses it in its passes to skip one indirect call per object.
+  void (*thunk)(IStart*, Component*) = nullptr;
+  void Call(Component* o) { thunk ? thunk(this, o) : Run(o); }
 };
 class IUpdate : public virtual ISystem {
  public:
   virtual void Run(Component* o) = 0;
+  // A direct call of the concrete system's hook, set at registration; the Kernel
+  // uses it in its passes to skip one indirect call per object.
+  void (*thunk)(IUpdate*, Component*) = nullptr;
+  void Call(Component* o) { thunk ? thunk(this, o) : Run(o); }
 };
 class ILateUpdate : public virtual ISystem {
  public:
   virtual void Run(Component* o) = 0;
+  // A direct call of the concrete system's hook, set at registration; the Kernel
+  // uses it in its passes to skip one indirect call per object.
+  void (*thunk)(ILateUpdate*, Component*) = nullptr;
+  void Call(Component* o) { thunk ? thunk(this, o) : Run(o); }
 };
 class IFixedUpdate : public virtual ISystem {
  public:
   virtual void Run(Component* o) = 0;
+  // A direct call of the concrete system's hook, set at registration; the Kernel
+  // uses it in its passes to skip one indirect call per object.
+  void (*thunk)(IFixedUpdate*, Component*) = nullptr;
+  void Call(Component* o) { thunk ? thunk(this, o) : Run(o); }
 };
 
 // The Kernel only hands a system objects of its exact class.
 template <class T>
 class AwakeSystem : public IAwake {
  public:
+  using AwakeServed = T;
   Type GetType() const final { return engine::TypeOf<T>(); }
   void Run(Component* o) final { Awake(static_cast<T*>(o)); }
   virtual void Awake(T* self) = 0;
@@ -50,6 +71,7 @@ class AwakeSystem : public IAwake {
 template <class T>
 class StartSystem : public IStart {
  public:
+  using StartServed = T;
   Type GetType() const final { return engine::TypeOf<T>(); }
   void Run(Component* o) final { Start(static_cast<T*>(o)); }
   virtual void Start(T* self) = 0;
@@ -57,6 +79,7 @@ class StartSystem : public IStart {
 template <class T>
 class UpdateSystem : public IUpdate {
  public:
+  using UpdateServed = T;
   Type GetType() const final { return engine::TypeOf<T>(); }
   void Run(Component* o) final { Update(static_cast<T*>(o)); }
   virtual void Update(T* self) = 0;
@@ -64,6 +87,7 @@ class UpdateSystem : public IUpdate {
 template <class T>
 class LateUpdateSystem : public ILateUpdate {
  public:
+  using LateUpdateServed = T;
   Type GetType() const final { return engine::TypeOf<T>(); }
   void Run(Component* o) final { LateUpdate(static_cast<T*>(o)); }
   virtual void LateUpdate(T* self) = 0;
@@ -71,6 +95,7 @@ class LateUpdateSystem : public ILateUpdate {
 template <class T>
 class FixedUpdateSystem : public IFixedUpdate {
  public:
+  using FixedUpdateServed = T;
   Type GetType() const final { return engine::TypeOf<T>(); }
   void Run(Component* o) final { FixedUpdate(static_cast<T*>(o)); }
   virtual void FixedUpdate(T* self) = 0;
@@ -82,6 +107,38 @@ using SystemFactory = std::function<std::unique_ptr<ISystem>()>;
 std::vector<SystemFactory>& SystemCatalog();
 
 namespace detail {
+// Hooks declared public get a direct thunk; private ones are reached virtually.
+template <class S>
+std::unique_ptr<ISystem> MakeSystem() {
+  auto* sys = new S();
+  if constexpr (requires(S* s, typename S::AwakeServed* o) { s->S::Awake(o); }) {
+    static_cast<IAwake*>(sys)->thunk = [](IAwake* i, Component* o) {
+      static_cast<S*>(i)->S::Awake(static_cast<typename S::AwakeServed*>(o));
+    };
+  }
+  if constexpr (requires(S* s, typename S::StartServed* o) { s->S::Start(o); }) {
+    static_cast<IStart*>(sys)->thunk = [](IStart* i, Component* o) {
+      static_cast<S*>(i)->S::Start(static_cast<typename S::StartServed*>(o));
+    };
+  }
+  if constexpr (requires(S* s, typename S::UpdateServed* o) { s->S::Update(o); }) {
+    static_cast<IUpdate*>(sys)->thunk = [](IUpdate* i, Component* o) {
+      static_cast<S*>(i)->S::Update(static_cast<typename S::UpdateServed*>(o));
+    };
+  }
+  if constexpr (requires(S* s, typename S::LateUpdateServed* o) { s->S::LateUpdate(o); }) {
+    static_cast<ILateUpdate*>(sys)->thunk = [](ILateUpdate* i, Component* o) {
+      static_cast<S*>(i)->S::LateUpdate(static_cast<typename S::LateUpdateServed*>(o));
+    };
+  }
+  if constexpr (requires(S* s, typename S::FixedUpdateServed* o) { s->S::FixedUpdate(o); }) {
+    static_cast<IFixedUpdate*>(sys)->thunk = [](IFixedUpdate* i, Component* o) {
+      static_cast<S*>(i)->S::FixedUpdate(static_cast<typename S::FixedUpdateServed*>(o));
+    };
+  }
+  return std::unique_ptr<ISystem>(static_cast<ISystem*>(sys));
+}
+
 struct SystemRegistrar {
   explicit SystemRegistrar(SystemFactory f) { SystemCatalog().push_back(std::move(f)); }
 };
@@ -91,5 +148,5 @@ struct SystemRegistrar {
 
 #define KERNEL_SYSTEM(SystemClass)                                                                       \
   static const ::framework::detail::SystemRegistrar VESK_CONCAT(vesk_kernel_system_, __LINE__)([] { \
-    return std::unique_ptr<::framework::ISystem>(new SystemClass());                                   \
+    return ::framework::detail::MakeSystem<SystemClass>();                                            \
   })
