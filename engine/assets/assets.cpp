@@ -19,3 +19,15 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 }
 
 }  // namespace engine
+
+#include "engine/core/type_registry.h"
+
+namespace engine {
+// The registry's names are the asset kinds of bundles and the address book.
+VESK_REGISTER_TYPE(Texture2D, Object);
+VESK_REGISTER_TYPE(Sprite, Object);
+VESK_REGISTER_TYPE(SpriteAtlas, Object);
+VESK_REGISTER_TYPE(AudioClip, Object);
+VESK_REGISTER_TYPE(TextAsset, Object);
+VESK_REGISTER_TYPE(Material, Object);
+}  // namespace engine
