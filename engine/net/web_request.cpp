@@ -3,99 +3,61 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <unordered_map>
+#include <mutex>
 
 #include "engine/core/engine.h"
 
 namespace engine {
 
-// Owns the multi handle and the running transfers. Made on first use and never
-// destroyed, so no static teardown order can reach a dead curl.
+// One per engine: the multi handle, the running transfers and the poll installed in
+// the engine's input phase. It goes with its engine, aborting what still runs.
 class WebRequestDriver {
  public:
-  static WebRequestDriver& Get() {
-    static WebRequestDriver* driver = new WebRequestDriver();
-    return *driver;
+  explicit WebRequestDriver(Engine& engine) : engine_(engine) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    Engine* eng = &engine;
+    engine.AddHook(FramePhase::Input, [eng] {
+      if (auto* d = eng->FindModule<WebRequestDriver>()) d->Poll();
+    });
+  }
+  ~WebRequestDriver() {
+    for (const auto& r : running_) Stop(r.get(), "Request aborted", CURLE_ABORTED_BY_CALLBACK);
+    running_.clear();
+    curl_multi_cleanup(multi_);
+  }
+  WebRequestDriver(const WebRequestDriver&) = delete;
+  WebRequestDriver& operator=(const WebRequestDriver&) = delete;
+
+  // The current engine's driver; null without an engine.
+  static WebRequestDriver* Current() {
+    Engine* eng = Engine::Current();
+    return eng ? &eng->Module<WebRequestDriver>() : nullptr;
   }
 
   void Start(const std::shared_ptr<WebRequest>& r);
-  void Abort(WebRequest* r);
   void Poll();
   void Wait(int milliseconds);
   std::size_t running() const { return running_.size(); }
+  // Ends a transfer with a connection error whose text is `why`.
+  void Stop(WebRequest* r, const char* why, CURLcode code);
+  void DropFinished();
 
  private:
-  // Lives inside the engine's installed poll; its end tells the driver that the
-  // engine is gone, so that engine's transfers are dropped with it.
-  struct EngineToken {
-    int id;
-    ~EngineToken() { WebRequestDriver::Get().EngineGone(id); }
-  };
-
-  WebRequestDriver() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-  }
-  int BindEngine();
-  void EngineGone(int id);
-  double Now(const WebRequest& r) const;
+  double Now() const { return engine_.clock().Seconds(); }
   void Finish(WebRequest* r, CURLcode code);
-  void Release(WebRequest* r);
-  void DropFinished();
+  static void Release(WebRequest* r);
 
   static size_t OnBody(char* data, size_t size, size_t n, void* user);
   static size_t OnHeader(char* data, size_t size, size_t n, void* user);
   static int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t);
 
+  Engine& engine_;
   CURLM* multi_ = nullptr;
   std::vector<std::shared_ptr<WebRequest>> running_;
-  struct Bound {
-    Engine* engine;
-    std::weak_ptr<EngineToken> token;
-  };
-  std::unordered_map<int, Bound> engines_;
-  int nextEngineId_ = 1;
 };
-
-namespace {
-double SteadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
-
-int WebRequestDriver::BindEngine() {
-  Engine* eng = Engine::Current();
-  if (!eng) return 0;
-  for (const auto& [id, b] : engines_) {
-    if (b.engine == eng && !b.token.expired()) return id;
-  }
-  int id = nextEngineId_++;
-  auto token = std::make_shared<EngineToken>(EngineToken{id});
-  eng->AddHook(FramePhase::Input, [token] { WebRequestDriver::Get().Poll(); });
-  engines_[id] = Bound{eng, token};
-  return id;
-}
-
-void WebRequestDriver::EngineGone(int id) {
-  engines_.erase(id);
-  for (const auto& r : running_) {
-    if (r->engineId_ == id && !r->isDone()) {
-      std::snprintf(r->errorBuffer_, sizeof r->errorBuffer_, "%s", "Request aborted");
-      Finish(r.get(), CURLE_ABORTED_BY_CALLBACK);
-    }
-  }
-  DropFinished();
-}
-
-double WebRequestDriver::Now(const WebRequest& r) const {
-  auto it = engines_.find(r.engineId_);
-  if (it != engines_.end() && !it->second.token.expired()) return it->second.engine->clock().Seconds();
-  return SteadySeconds();
-}
 
 size_t WebRequestDriver::OnBody(char* data, size_t size, size_t n, void* user) {
   auto* r = static_cast<WebRequest*>(user);
@@ -121,12 +83,11 @@ int WebRequestDriver::OnProgress(void* user, curl_off_t dltotal, curl_off_t, cur
 }
 
 void WebRequestDriver::Start(const std::shared_ptr<WebRequest>& r) {
-  r->engineId_ = BindEngine();
-  r->sentAt_ = Now(*r);
+  r->sentAt_ = Now();
+  r->driver_ = this;
   CURL* easy = curl_easy_init();
   if (!easy) {
-    std::snprintf(r->errorBuffer_, sizeof r->errorBuffer_, "%s", "Cannot create the transfer");
-    Finish(r.get(), CURLE_FAILED_INIT);
+    Stop(r.get(), "Cannot create the transfer", CURLE_FAILED_INIT);
     return;
   }
   r->easy_ = easy;
@@ -164,8 +125,7 @@ void WebRequestDriver::Start(const std::shared_ptr<WebRequest>& r) {
 
   CURLMcode added = curl_multi_add_handle(multi_, easy);
   if (added != CURLM_OK) {
-    std::snprintf(r->errorBuffer_, sizeof r->errorBuffer_, "%s", curl_multi_strerror(added));
-    Finish(r.get(), CURLE_FAILED_INIT);
+    Stop(r.get(), curl_multi_strerror(added), CURLE_FAILED_INIT);
     return;
   }
   running_.push_back(r);
@@ -194,7 +154,7 @@ void WebRequestDriver::Finish(WebRequest* r, CURLcode code) {
 
 void WebRequestDriver::Release(WebRequest* r) {
   if (r->easy_) {
-    curl_multi_remove_handle(multi_, static_cast<CURL*>(r->easy_));
+    curl_multi_remove_handle(r->driver_->multi_, static_cast<CURL*>(r->easy_));
     curl_easy_cleanup(static_cast<CURL*>(r->easy_));
     r->easy_ = nullptr;
   }
@@ -202,17 +162,17 @@ void WebRequestDriver::Release(WebRequest* r) {
     curl_slist_free_all(static_cast<curl_slist*>(r->headerList_));
     r->headerList_ = nullptr;
   }
+  r->driver_ = nullptr;
 }
 
 void WebRequestDriver::DropFinished() {
   std::erase_if(running_, [](const std::shared_ptr<WebRequest>& r) { return r->isDone(); });
 }
 
-void WebRequestDriver::Abort(WebRequest* r) {
+void WebRequestDriver::Stop(WebRequest* r, const char* why, CURLcode code) {
   if (r->isDone()) return;
-  std::snprintf(r->errorBuffer_, sizeof r->errorBuffer_, "%s", "Request aborted");
-  Finish(r, CURLE_ABORTED_BY_CALLBACK);
-  DropFinished();
+  std::snprintf(r->errorBuffer_, sizeof r->errorBuffer_, "%s", why);
+  Finish(r, code);
 }
 
 void WebRequestDriver::Poll() {
@@ -230,7 +190,7 @@ void WebRequestDriver::Poll() {
   }
   for (const auto& r : running_) {
     if (r->isDone() || r->timeout <= 0) continue;
-    if (Now(*r) - r->sentAt_ >= r->timeout) {
+    if (Now() - r->sentAt_ >= r->timeout) {
       r->errorBuffer_[0] = '\0';
       Finish(r.get(), CURLE_OPERATION_TIMEDOUT);
     }
@@ -246,9 +206,8 @@ void WebRequestDriver::Wait(int milliseconds) {
 
 WebRequest::WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
 
-WebRequest::~WebRequest() {
-  if (easy_ || headerList_) WebRequestDriver::Get().Abort(this);
-}
+// The driver holds a running request, so one that dies was never started or has ended.
+WebRequest::~WebRequest() = default;
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
   return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
@@ -275,11 +234,27 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
 void WebRequest::SendWebRequest() {
   if (sent_) return;
   sent_ = true;
+  WebRequestDriver* driver = WebRequestDriver::Current();
+  if (!driver) {
+    result_ = WebRequestResult::ConnectionError;
+    error_ = "No engine runs the request";
+    return;
+  }
   // The driver keeps the request alive while it runs; the caller's handle may go.
-  WebRequestDriver::Get().Start(shared_from_this());
+  driver->Start(shared_from_this());
 }
 
-void WebRequest::Abort() { WebRequestDriver::Get().Abort(this); }
+void WebRequest::Abort() {
+  if (isDone()) return;
+  if (!driver_) {
+    result_ = WebRequestResult::ConnectionError;
+    error_ = "Request aborted";
+    return;
+  }
+  WebRequestDriver* driver = driver_;
+  driver->Stop(this, "Request aborted", CURLE_ABORTED_BY_CALLBACK);
+  driver->DropFinished();
+}
 
 float WebRequest::downloadProgress() const {
   if (isDone()) return 1.0f;
@@ -287,10 +262,17 @@ float WebRequest::downloadProgress() const {
   return std::min(1.0f, static_cast<float>(static_cast<double>(data_.size()) / static_cast<double>(announcedLength_)));
 }
 
-void WebRequest::PollAll() { WebRequestDriver::Get().Poll(); }
+void WebRequest::PollAll() {
+  if (auto* d = WebRequestDriver::Current()) d->Poll();
+}
 
-void WebRequest::WaitForActivity(int milliseconds) { WebRequestDriver::Get().Wait(milliseconds); }
+void WebRequest::WaitForActivity(int milliseconds) {
+  if (auto* d = WebRequestDriver::Current()) d->Wait(milliseconds);
+}
 
-std::size_t WebRequest::runningCount() { return WebRequestDriver::Get().running(); }
+std::size_t WebRequest::runningCount() {
+  auto* d = WebRequestDriver::Current();
+  return d ? d->running() : 0;
+}
 
 }  // namespace engine

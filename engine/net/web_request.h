@@ -6,7 +6,8 @@
 // work. Main thread only.
 //
 // A request's time-out counts the engine clock from the moment it is sent, so it
-// follows the frame loop's time (tests on a manual clock reach it by stepping).
+// follows the frame loop's time (tests on a manual clock reach it by stepping). A
+// request belongs to the engine it was sent on and is aborted when that engine goes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace engine {
+
+class WebRequestDriver;
 
 enum class WebRequestResult {
   InProgress,
@@ -59,11 +62,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   const std::vector<uint8_t>& data() const { return data_; }
   std::string text() const { return std::string(data_.begin(), data_.end()); }
 
-  // Advances every running request (the installed poll calls this each frame).
+  // The current engine's requests. PollAll advances them (the installed poll calls
+  // it each frame). WaitForActivity blocks at most `milliseconds` until one has
+  // network activity, then advances them: for tests that let a local server answer
+  // between stepped frames.
   static void PollAll();
-  // Blocks at most `milliseconds` until a running transfer has network activity,
-  // then advances the transfers: for tools without a frame loop and for tests that
-  // let a local server answer between stepped frames.
   static void WaitForActivity(int milliseconds);
   static std::size_t runningCount();
 
@@ -85,9 +88,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   int64_t announcedLength_ = -1;
   double sentAt_ = 0;
   // Transfer state owned by the driver.
+  WebRequestDriver* driver_ = nullptr;  // while running
   void* easy_ = nullptr;
   void* headerList_ = nullptr;
-  int engineId_ = 0;  // the engine whose clock times this request; 0: none
   char errorBuffer_[256] = {};
 };
 
