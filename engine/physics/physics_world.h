@@ -1,0 +1,98 @@
+#pragma once
+// The engine's 2D physics world (internal to the engine: game code uses the
+// components and Physics2D). One per engine, over Box2D; it steps in the engine's
+// fixed-step phase, keeps bodies and transforms in step and hands the contacts of
+// each step to the scripts after it.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/physics/collision2d.h"
+
+namespace engine {
+
+class Collider2D;
+class Engine;
+class Rigidbody2D;
+class Script;
+class Transform;
+
+class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
+ public:
+  explicit PhysicsWorld2D(Engine& engine);
+  ~PhysicsWorld2D() override;
+
+  // The current engine's world: made on first use (null without an engine), or
+  // only when it already exists.
+  static PhysicsWorld2D* Get();
+  static PhysicsWorld2D* Find();
+
+  void AddCollider(Collider2D* c);
+  void RemoveCollider(Collider2D* c);
+  void RefitCollider(Collider2D* c);
+  void ResetCollider(Collider2D* c);  // leave and join again (trigger flag changed)
+  void AddBody(Rigidbody2D* rb);
+  void RemoveBody(Rigidbody2D* rb);
+  void RefreshBody(Rigidbody2D* rb);  // type, damping, rotation lock, mass
+
+  void Step(float dt);
+  void SyncTransforms();
+  int OverlapCircle(Vector2 point, float radius, int layerMask, std::span<Collider2D*> results);
+  void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
+  bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const;
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+
+  b2World& world() { return world_; }
+  int velocityIterations = 8;
+  int positionIterations = 3;
+
+  // b2ContactListener / b2ContactFilter: run inside the step; they only record.
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+ private:
+  struct Event {
+    Ref<Collider2D> a, b;
+    bool enter = false;
+    bool trigger = false;
+    Collision2D hitA, hitB;  // collisions only: as seen from a and from b
+  };
+  void Attach(Collider2D* c);
+  void Detach(Collider2D* c);
+  void FitShape(Collider2D* c, b2CircleShape& circle, b2PolygonShape& box) const;
+  void ApplyMass(Rigidbody2D* rb);
+  void ApplyBodyType(Rigidbody2D* rb);
+  void Record(b2Contact* contact, bool enter);
+  void Deliver(const Event& e);
+  const std::vector<Ref<Script>>& Receivers(Collider2D* c);
+  void FillCollisions(b2Contact* contact, Collider2D* a, Collider2D* b, Collision2D& hitA, Collision2D& hitB) const;
+  static uint64_t PairKey(int a, int b);
+  template <class T>
+  static void SwapRemove(std::vector<T*>& list, T* item);
+  template <class T>
+  static void Append(std::vector<T*>& list, T* item);
+
+  Engine& engine_;
+  b2World world_;
+  int hookId_ = 0;
+  std::vector<Collider2D*> standalone_;  // colliders on their own static bodies
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Event> pending_;
+  std::unordered_set<uint64_t> ignoredPairs_;
+  uint32_t layerMatrix_[32];
+  int64_t stepCount_ = 0;
+  bool delivering_ = false;
+};
+
+// Sum of the versions of a transform and its parents: changes whenever any of them
+// moves (versions only grow).
+unsigned TransformChainStamp(const Transform* t);
+
+}  // namespace engine

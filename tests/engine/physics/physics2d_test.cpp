@@ -1,0 +1,326 @@
+#include "engine/physics/physics2d.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/script.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/collision2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using engine::BoxCollider2D;
+using engine::CircleCollider2D;
+using engine::Collider2D;
+using engine::GameObject;
+using engine::LayerMask;
+using engine::Physics2D;
+using engine::Rigidbody2D;
+using engine::Vector2;
+using engine::Vector3;
+
+// Records every physics callback as "<kind>:<other object's name>".
+class ContactLog : public engine::Script {
+ public:
+  std::vector<std::string> events;
+  int stays = 0;
+  void OnTriggerEnter2D(Collider2D* other) override { events.push_back("enter:" + other->name()); }
+  void OnTriggerStay2D(Collider2D*) override { ++stays; }
+  void OnTriggerExit2D(Collider2D* other) override { events.push_back("exit:" + other->name()); }
+  void OnCollisionEnter2D(const engine::Collision2D& c) override { events.push_back("hit:" + c.gameObject()->name()); }
+  void OnCollisionExit2D(const engine::Collision2D& c) override { events.push_back("part:" + c.gameObject()->name()); }
+};
+
+class Physics2DTest : public vesk_test::EngineTest {
+ protected:
+  // A dynamic circle body without gravity, as the battle's units are.
+  GameObject* Unit(const std::string& name, Vector2 at, float radius = 0.5f) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition(Vector3(at, 0));
+    g->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    g->AddComponent<CircleCollider2D>()->SetRadius(radius);
+    return g;
+  }
+  // A trigger without a body, moved only by its transform.
+  GameObject* Trigger(const std::string& name, Vector2 at, float radius = 0.5f) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition(Vector3(at, 0));
+    auto* c = g->AddComponent<CircleCollider2D>();
+    c->SetRadius(radius);
+    c->SetIsTrigger(true);
+    return g;
+  }
+  static Vector2 Pos(GameObject* g) { return Vector2(g->transform()->position()); }
+};
+
+TEST_F(Physics2DTest, OverlapCircleFiltersByLayerAndFillsOnlyTheBuffer) {
+  const int enemy = LayerMask::NameToLayer("Enemy");
+  const int drop = LayerMask::NameToLayer("DropOutItem");
+  ASSERT_GE(enemy, 0);
+  ASSERT_GE(drop, 0);
+  for (int i = 0; i < 1200; ++i) {
+    GameObject* g = Trigger("e" + std::to_string(i), Vector2((i % 40) * 0.1f, (i / 40) * 0.1f), 0.05f);
+    g->SetLayer(enemy);
+  }
+  GameObject* pickup = Trigger("pickup", Vector2(1, 1), 0.05f);
+  pickup->SetLayer(drop);
+  Step();
+
+  std::vector<Collider2D*> buffer(1000, nullptr);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(2, 1.5f), 50, LayerMask::GetMask("Enemy"), buffer), 1000);
+  for (Collider2D* c : buffer) EXPECT_EQ(c->gameObject()->layer(), enemy);
+
+  std::vector<Collider2D*> small(8, nullptr);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(1, 1), 0.01f, LayerMask::GetMask("DropOutItem"), small), 1);
+  EXPECT_EQ(small[0]->gameObject(), pickup);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(100, 100), 1, LayerMask::kAllLayers, small), 0);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(1, 1), 1, LayerMask::GetMask("Water"), small), 0);
+  // The exact shapes count, not their boxes: the corner of a circle's box is empty.
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(1.04f, 1.04f), 0.005f, LayerMask::GetMask("DropOutItem"), small), 0);
+}
+
+TEST_F(Physics2DTest, OverlapSeesBoxesAndInactiveObjectsLeave) {
+  GameObject* wall = GameObject::Create("wall");
+  wall->transform()->SetPosition(Vector3(5, 0, 0));
+  wall->AddComponent<BoxCollider2D>()->SetSize(Vector2(2, 4));
+  Collider2D* buffer[4];
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(3.9f, 1.9f), 0.2f, LayerMask::kAllLayers, buffer), 1);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(3.5f, 0), 0.4f, LayerMask::kAllLayers, buffer), 0);
+  wall->SetActive(false);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(5, 0), 1, LayerMask::kAllLayers, buffer), 0);
+  wall->SetActive(true);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(5, 0), 1, LayerMask::kAllLayers, buffer), 1);
+}
+
+TEST_F(Physics2DTest, TriggerEnterStayAndExitReachBothSides) {
+  GameObject* unit = Unit("unit", Vector2(0, 0));
+  GameObject* shot = Trigger("shot", Vector2(5, 0));
+  auto* unitLog = unit->AddComponent<ContactLog>();
+  auto* shotLog = shot->AddComponent<ContactLog>();
+  Step(3);
+  EXPECT_TRUE(shotLog->events.empty());
+
+  shot->transform()->SetPosition(Vector3(0.5f, 0, 0));  // moved by game code
+  Step(3);
+  EXPECT_EQ(shotLog->events, std::vector<std::string>{"enter:unit"});
+  EXPECT_EQ(unitLog->events, std::vector<std::string>{"enter:shot"});
+  EXPECT_GT(shotLog->stays, 0);
+
+  shot->transform()->SetPosition(Vector3(5, 0, 0));
+  Step(3);
+  EXPECT_EQ(shotLog->events, (std::vector<std::string>{"enter:unit", "exit:unit"}));
+  EXPECT_EQ(unitLog->events, (std::vector<std::string>{"enter:shot", "exit:shot"}));
+}
+
+TEST_F(Physics2DTest, DisablingOrPoolingOneSideRaisesTheExit) {
+  struct Case {
+    const char* name;
+    void (*leave)(GameObject* unit);
+    void (*back)(GameObject* unit);
+  };
+  const Case cases[] = {
+      {"object deactivated (pooled)", [](GameObject* u) { u->SetActive(false); }, [](GameObject* u) { u->SetActive(true); }},
+      {"collider disabled", [](GameObject* u) { u->GetComponent<Collider2D>()->SetEnabled(false); },
+       [](GameObject* u) { u->GetComponent<Collider2D>()->SetEnabled(true); }},
+      {"body not simulated", [](GameObject* u) { u->GetComponent<Rigidbody2D>()->SetSimulated(false); },
+       [](GameObject* u) { u->GetComponent<Rigidbody2D>()->SetSimulated(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* unit = Unit("unit", Vector2(0, 0));
+    GameObject* zone = Trigger("zone", Vector2(0, 0), 2);
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    Step(2);
+    ASSERT_EQ(zoneLog->events, std::vector<std::string>{"enter:unit"});
+    c.leave(unit);
+    Step(2);
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter:unit", "exit:unit"}));
+    c.back(unit);  // reused from the pool: a fresh enter
+    Step(2);
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter:unit", "exit:unit", "enter:unit"}));
+    GameObject::DestroyImmediate(unit);
+    GameObject::DestroyImmediate(zone);
+  }
+}
+
+TEST_F(Physics2DTest, DestroyedSideGetsNoCallbackAndTheOtherNoDeadPointer) {
+  GameObject* unit = Unit("unit", Vector2(0, 0));
+  GameObject* zone = Trigger("zone", Vector2(0, 0), 2);
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  Step(2);
+  GameObject::DestroyImmediate(unit);
+  Step(2);
+  EXPECT_EQ(zoneLog->events, std::vector<std::string>{"enter:unit"});
+}
+
+TEST_F(Physics2DTest, CollisionCallbacksReachTheBodysObjectAboveTheCollider) {
+  // The unit's root carries the body and the contact script; a child view the circle.
+  GameObject* root = GameObject::Create("enemy");
+  root->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+  auto* rootLog = root->AddComponent<ContactLog>();
+  GameObject* view = GameObject::Create("view", root->transform());
+  view->transform()->SetLocalPosition(Vector3(1, 0, 0));
+  auto* circle = view->AddComponent<CircleCollider2D>();
+  circle->SetRadius(0.5f);
+  ASSERT_EQ(circle->attachedRigidbody(), root->GetComponent<Rigidbody2D>());
+
+  GameObject* other = Unit("other", Vector2(1.8f, 0));
+  Step(2);
+  EXPECT_EQ(rootLog->events, std::vector<std::string>{"hit:other"});
+  // The two were pushed apart, and the root's transform follows its body.
+  EXPECT_LT(root->transform()->position().x, 0);
+  EXPECT_GT(Pos(other).x, 1.8f);
+}
+
+TEST_F(Physics2DTest, IgnoredPairsStopCollidingUntilEitherLeaves) {
+  GameObject* a = Unit("a", Vector2(0, 0));
+  GameObject* b = Unit("b", Vector2(0.5f, 0));
+  auto* aLog = a->AddComponent<ContactLog>();
+  Physics2D::IgnoreCollision(a->GetComponent<Collider2D>(), b->GetComponent<Collider2D>());
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(b->GetComponent<Collider2D>(), a->GetComponent<Collider2D>()));
+  Step(10);
+  EXPECT_TRUE(aLog->events.empty());
+  EXPECT_FLOAT_EQ(Pos(a).x, 0);
+  EXPECT_FLOAT_EQ(Pos(b).x, 0.5f);
+
+  // Ignoring a pair already in contact parts it.
+  GameObject* c = Unit("c", Vector2(-0.9f, 0));
+  Step(2);
+  ASSERT_EQ(aLog->events, std::vector<std::string>{"hit:c"});
+  Physics2D::IgnoreCollision(a->GetComponent<Collider2D>(), c->GetComponent<Collider2D>());
+  Step(2);
+  EXPECT_EQ(aLog->events, (std::vector<std::string>{"hit:c", "part:c"}));
+
+  // A pooled and reused object meets everyone again.
+  b->SetActive(false);
+  b->SetActive(true);
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(a->GetComponent<Collider2D>(), b->GetComponent<Collider2D>()));
+  Step(2);
+  EXPECT_EQ(aLog->events.back(), "hit:b");
+}
+
+TEST_F(Physics2DTest, LayerMatrixKeepsLayersApart) {
+  const int enemy = LayerMask::NameToLayer("Enemy");
+  Physics2D::IgnoreLayerCollision(enemy, enemy);
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(enemy, enemy));
+  GameObject* a = Unit("a", Vector2(0, 0));
+  GameObject* b = Unit("b", Vector2(0.5f, 0));
+  a->SetLayer(enemy);
+  b->SetLayer(enemy);
+  Step(5);
+  EXPECT_FLOAT_EQ(Pos(a).x, 0);
+  b->SetLayer(0);  // a layer change is seen at the next step
+  Step(5);
+  EXPECT_LT(Pos(a).x, 0);
+}
+
+TEST_F(Physics2DTest, TransformsAndBodiesStayInStep) {
+  GameObject* u = Unit("u", Vector2(0, 0));
+  auto* rb = u->GetComponent<Rigidbody2D>();
+  rb->SetVelocity(Vector2(1, 0));
+  Step(60, 1.0 / 60.0);  // 50 fixed steps of 0.02 s in one second
+  EXPECT_NEAR(Pos(u).x, 1.0f, 0.03f);
+  EXPECT_NEAR(rb->position().x, Pos(u).x, 1e-5f);
+
+  // Game code teleports the object: the body follows, queries find it there.
+  rb->SetVelocity(Vector2(0, 0));
+  u->transform()->SetPosition(Vector3(10, 10, 3));
+  Step(2);
+  EXPECT_NEAR(rb->position().x, 10, 1e-4f);
+  EXPECT_FLOAT_EQ(u->transform()->position().z, 3);  // depth is kept
+  Collider2D* hit[2];
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(10, 10), 0.1f, LayerMask::kAllLayers, hit), 1);
+
+  // Moving a parent moves a standalone collider below it.
+  GameObject* holder = GameObject::Create("holder");
+  GameObject* child = Trigger("child", Vector2(0, 0));
+  child->transform()->SetParent(holder->transform());
+  holder->transform()->SetPosition(Vector3(-20, 0, 0));
+  Physics2D::SyncTransforms();
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(-20, 0), 0.1f, LayerMask::kAllLayers, hit), 1);
+  // And scaling grows its circle.
+  holder->transform()->SetLocalScale(Vector3(4, 4, 1));
+  Physics2D::SyncTransforms();
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(-18.2f, 0), 0.1f, LayerMask::kAllLayers, hit), 1);
+}
+
+TEST_F(Physics2DTest, PausedTimeStopsTheWorld) {
+  GameObject* u = Unit("u", Vector2(0, 0));
+  u->GetComponent<Rigidbody2D>()->SetVelocity(Vector2(1, 0));
+  eng().time().timeScale = 0;
+  Step(30);
+  EXPECT_FLOAT_EQ(Pos(u).x, 0);
+}
+
+TEST_F(Physics2DTest, KinematicTriggerMeetsStandaloneColliders) {
+  GameObject* shot = GameObject::Create("shot");
+  shot->AddComponent<Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  auto* c = shot->AddComponent<CircleCollider2D>();
+  c->SetIsTrigger(true);
+  auto* shotLog = shot->AddComponent<ContactLog>();
+  GameObject* crate = GameObject::Create("crate");
+  crate->transform()->SetPosition(Vector3(3, 0, 0));
+  crate->AddComponent<BoxCollider2D>();
+  Step(2);
+  EXPECT_TRUE(shotLog->events.empty());
+  shot->transform()->SetPosition(Vector3(2.8f, 0, 0));
+  Step(2);
+  EXPECT_EQ(shotLog->events, std::vector<std::string>{"enter:crate"});
+  EXPECT_FLOAT_EQ(Pos(shot).x, 2.8f);  // nothing pushes a kinematic body
+}
+
+TEST_F(Physics2DTest, MassSetsTheResponseToImpulses) {
+  GameObject* light = Unit("light", Vector2(0, 0));
+  GameObject* heavy = Unit("heavy", Vector2(5, 0));
+  heavy->GetComponent<Rigidbody2D>()->SetMass(4);
+  light->GetComponent<Rigidbody2D>()->AddForce(Vector2(2, 0), engine::ForceMode2D::Impulse);
+  heavy->GetComponent<Rigidbody2D>()->AddForce(Vector2(2, 0), engine::ForceMode2D::Impulse);
+  EXPECT_NEAR(light->GetComponent<Rigidbody2D>()->velocity().x, 2, 1e-4f);
+  EXPECT_NEAR(heavy->GetComponent<Rigidbody2D>()->velocity().x, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(heavy->GetComponent<Rigidbody2D>()->mass(), 4);
+}
+
+TEST_F(Physics2DTest, BoundsGiveClosestPointAndExtents) {
+  GameObject* g = GameObject::Create("g");
+  g->transform()->SetPosition(Vector3(2, 3, 1));
+  g->transform()->SetLocalScale(Vector3(-2, 2, 1));  // flipped sprites keep their size
+  auto* circle = g->AddComponent<CircleCollider2D>();
+  circle->SetRadius(0.5f);
+  circle->SetOffset(Vector2(1, 0));
+  engine::Bounds b = circle->bounds();
+  EXPECT_FLOAT_EQ(b.center.x, 0);  // the offset turns with the flip
+  EXPECT_FLOAT_EQ(b.center.y, 3);
+  EXPECT_FLOAT_EQ(b.extents.x, 1);
+  EXPECT_FLOAT_EQ(b.extents.y, 1);
+  Vector3 p = b.ClosestPoint(Vector3(10, 3.5f, 1));
+  EXPECT_FLOAT_EQ(p.x, 1);
+  EXPECT_FLOAT_EQ(p.y, 3.5f);
+
+  GameObject* box = GameObject::Create("box");
+  box->transform()->SetLocalEulerAngles(Vector3(0, 0, 90));
+  auto* bc = box->AddComponent<BoxCollider2D>();
+  bc->SetSize(Vector2(4, 2));
+  EXPECT_NEAR(bc->bounds().extents.x, 1, 1e-5f);
+  EXPECT_NEAR(bc->bounds().extents.y, 2, 1e-5f);
+}
+
+TEST_F(Physics2DTest, BadSizesDoNotBreakTheWorld) {
+  GameObject* g = GameObject::Create("g");
+  auto* box = g->AddComponent<BoxCollider2D>();
+  box->SetSize(Vector2(0, -3));
+  auto* circle = GameObject::Create("c")->AddComponent<CircleCollider2D>();
+  circle->SetRadius(-1);
+  Unit("u", Vector2(0, 0));
+  Step(5);
+  Collider2D* hit[4];
+  EXPECT_GE(Physics2D::OverlapCircle(Vector2(0, 0), 0.1f, LayerMask::kAllLayers, hit), 2);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(0, 0), 1, LayerMask::kAllLayers, {}), 0);
+}
+
+}  // namespace
