@@ -36,6 +36,11 @@ Engine::Engine(EngineConfig config) : clock_(std::move(config.clock)) {
 Engine::~Engine() {
   Engine* saved = g_current;
   g_current = this;
+  for (auto& r : routines_) {
+    *r.running = false;
+    r.handle.destroy();
+  }
+  routines_.clear();
   while (!scenes_.empty()) DestroyScene(scenes_.back().get());
   if (dontDestroy_) {
     for (GameObject* g : dontDestroy_->GetRootGameObjects()) Object::DestroyImmediate(g);
@@ -156,6 +161,7 @@ std::size_t Engine::scriptCount() const {
 void Engine::Frame() {
   Engine* saved = g_current;
   g_current = this;
+  inFrame_ = true;
   double t0 = Now();
 
   RunHooks(FramePhase::Input);
@@ -188,6 +194,7 @@ void Engine::Frame() {
   ForEachScript([](Script* s) {
     if (s->started_ && s->enableDelivered()) SafeCall([s] { s->Update(); });
   });
+  RunRoutines();
   double t4 = Now();
 
   ForEachScript([](Script* s) {
@@ -205,6 +212,7 @@ void Engine::Frame() {
   double t7 = Now();
 
   ++time_.frameCount;
+  inFrame_ = false;
   profile_ = FrameProfile{t1 - t0, t2 - t1, t3 - t2, t4 - t3, t5 - t4, t6 - t5, t7 - t6, t7 - t0, steps};
   g_current = saved ? saved : this;
 }
@@ -308,6 +316,104 @@ void Engine::SendApplicationFocus(bool focused) {
 
 void Engine::SendApplicationQuit() {
   ForEachScript([](Script* s) { SafeCall([s] { s->OnApplicationQuit(); }); });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+WaitUntil WaitForSeconds(float seconds, bool unscaled) {
+  double start = unscaled ? Engine::Get().time().unscaledTime : Engine::Get().time().time;
+  return WaitUntil([start, seconds, unscaled] {
+    TimeState& t = Engine::Get().time();
+    return (unscaled ? t.unscaledTime : t.time) - start >= seconds;
+  });
+}
+
+RoutineHandle Engine::StartRoutine(Script* owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  auto running = std::make_shared<bool>(true);
+  uint64_t id = nextRoutineId_++;
+  // Like the engine the game was written for, a routine runs to its first wait at once.
+  h.resume();
+  if (h.promise().error) {
+    try {
+      std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    }
+  }
+  if (h.done()) {
+    *running = false;
+    h.destroy();
+    return RoutineHandle(running, id);
+  }
+  // Started inside a frame, its first wait ends in the next one; started between
+  // frames, in the coming one.
+  int64_t startFrame = inFrame_ ? time_.frameCount : time_.frameCount - 1;
+  routines_.push_back(RoutineRec{Ref<Script>(owner), h, running, id, startFrame});
+  return RoutineHandle(running, id);
+}
+
+void Engine::StopRoutine(uint64_t id) {
+  for (auto& r : routines_) {
+    if (r.id == id && *r.running) {
+      *r.running = false;  // destroyed at the next walk, never while it runs
+    }
+  }
+}
+
+void Engine::StopRoutinesOf(const Script* owner) {
+  for (auto& r : routines_) {
+    if (r.owner.Get() == owner) *r.running = false;
+  }
+}
+
+void Engine::RunRoutines() {
+  std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineRec& r = routines_[i];
+    Script* owner = r.owner.Get();
+    if (!*r.running || !owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
+      *r.running = false;
+      continue;
+    }
+    if (r.startFrame == time_.frameCount) continue;  // started this frame
+    auto& ready = r.handle.promise().ready;
+    bool go = true;
+    if (ready) {
+      try {
+        go = ready();
+      } catch (const std::exception& e) {
+        Debug::LogException(e);
+        *r.running = false;
+        continue;
+      }
+    }
+    if (!go) continue;
+    Routine::Handle h = r.handle;
+    h.resume();  // may start routines: routines_ can grow, so refetch by index
+    RoutineRec& after = routines_[i];
+    if (h.promise().error) {
+      try {
+        std::rethrow_exception(h.promise().error);
+      } catch (const std::exception& e) {
+        Debug::LogException(e);
+      } catch (...) {
+        Debug::LogException("unknown exception in a routine");
+      }
+      *after.running = false;
+    } else if (h.done()) {
+      *after.running = false;
+    }
+  }
+  // Drop what ended; a routine's frame is destroyed only here, outside its own run.
+  std::erase_if(routines_, [](RoutineRec& r) {
+    if (*r.running) return false;
+    r.handle.destroy();
+    return true;
+  });
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 
@@ -140,6 +141,10 @@ class Engine {
   void RegisterScript(Script* s);
   void UnregisterScript(Script* s);
   std::size_t scriptCount() const;
+  RoutineHandle StartRoutine(Script* owner, Routine routine);
+  void StopRoutine(uint64_t id);
+  void StopRoutinesOf(const Script* owner);
+  std::size_t routineCount() const { return routines_.size(); }
 
  private:
   struct Hook {
@@ -156,6 +161,16 @@ class Engine {
   void ForEachScript(F&& f);
   void CompactScripts();
   void FlushDestroys();
+  void RunRoutines();
+  struct RoutineRec {
+    Ref<Script> owner;
+    Routine::Handle handle;
+    std::shared_ptr<bool> running;
+    uint64_t id;
+    int64_t startFrame;
+  };
+  std::vector<RoutineRec> routines_;
+  uint64_t nextRoutineId_ = 1;
 
   std::shared_ptr<Clock> clock_;
   ManualClock* manualClock_ = nullptr;
@@ -178,6 +193,7 @@ class Engine {
   long long nextScriptSequence_ = 0;
   std::vector<PendingDestroy> destroyQueue_;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> modules_;
   Engine* previous_ = nullptr;
 };

@@ -6,6 +6,16 @@ namespace engine {
 
 Script::Script() = default;
 
+RoutineHandle Script::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(this, std::move(routine)); }
+
+void Script::StopRoutine(const RoutineHandle& handle) {
+  if (Engine* e = Engine::Current()) e->StopRoutine(handle.id());
+}
+
+void Script::StopAllRoutines() {
+  if (Engine* e = Engine::Current()) e->StopRoutinesOf(this);
+}
+
 Script::~Script() {
   if (registered_) {
     if (Engine* e = Engine::Current()) e->UnregisterScript(this);

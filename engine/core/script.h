@@ -3,6 +3,8 @@
 // exception out of a callback is logged and the frame goes on.
 #include <cstddef>
 
+#include "engine/core/routine.h"
+
 #include "engine/core/component.h"
 
 namespace engine {
@@ -41,6 +43,12 @@ class Script : public Behaviour {
   virtual int ExecutionOrder() const { return 0; }
 
   bool started() const { return started_; }
+
+  // Per-frame routines: resumed after Update each frame; they stop with the
+  // script, or when its object is switched off or destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
 
  protected:
   void EngineAwake() override;
