@@ -7,8 +7,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/device/application.h"
 #include "engine/platform/window_sdl.h"
 #include "framework/core/kernel.h"
+#include "framework/save/file_helper.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"vesk: survive the waves"};
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "Stop after this many frames");
   app.add_option("--data-dir", dataDir, "Folder for saves, preferences and downloads");
   CLI11_PARSE(app, argc, argv);
+  if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
 
   engine::Engine eng;
   eng.targetFrameRate = 60;
@@ -51,6 +54,8 @@ int main(int argc, char** argv) {
     }
   }
   eng.SendApplicationQuit();
+  // Queued saves reach the disk before the program ends.
+  framework::FileHelper::Shutdown();
   engine::Debug::Log("vesk: stopped after " + std::to_string(eng.time().frameCount) + " frames");
   return 0;
 }
