@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -26,27 +25,6 @@ int WriteAll(int fd, const char* p, std::size_t size) {
   return 0;
 }
 
-// Makes the rename itself durable; a failure here does not undo the replace.
-void SyncFolderOf(const char* path) {
-  char folder[4096];
-  std::size_t len = std::strlen(path);
-  if (len >= sizeof(folder)) return;
-  std::memcpy(folder, path, len + 1);
-  char* slash = std::strrchr(folder, '/');
-  if (slash == nullptr) {
-    folder[0] = '.';
-    folder[1] = '\0';
-  } else if (slash == folder) {
-    folder[1] = '\0';
-  } else {
-    *slash = '\0';
-  }
-  int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 int ReplaceFileRaw(const char* path, const char* tempPath, const void* data, std::size_t size) {
@@ -60,7 +38,8 @@ int ReplaceFileRaw(const char* path, const char* tempPath, const void* data, std
     ::unlink(tempPath);
     return err;
   }
-  SyncFolderOf(path);
+  // The folder is not synced: after a power loss the rename may be lost, which
+  // leaves the old content, still whole.
   return 0;
 }
 
