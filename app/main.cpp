@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/device/application.h"
 #include "engine/platform/window_sdl.h"
+#include "engine/render/display.h"
 #include "framework/core/kernel.h"
 #include "framework/save/file_helper.h"
 
@@ -18,10 +19,13 @@ int main(int argc, char** argv) {
   bool fullscreen = false;
   long long frames = -1;
   std::string dataDir;
+  std::string screenshot;
   app.add_flag("--headless", headless, "Run without a window");
   app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--frames", frames, "Stop after this many frames");
   app.add_option("--data-dir", dataDir, "Folder for saves, preferences and downloads");
+  app.add_option("--screenshot", screenshot, "Draw without a window, write the last frame as PNG to FILE and exit")
+      ->type_name("FILE");
   CLI11_PARSE(app, argc, argv);
   if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
 
@@ -29,7 +33,11 @@ int main(int argc, char** argv) {
   eng.targetFrameRate = 60;
 
   std::unique_ptr<engine::SdlWindow> window;
-  if (!headless) {
+  if (!screenshot.empty()) {
+    // Drawn in software, so it runs the same with or without a display.
+    engine::Display::Get().SetBackend(engine::RenderBackend::Software);
+    if (frames < 0) frames = 1;
+  } else if (!headless) {
     if (!engine::DisplayAvailable()) {
       engine::Debug::LogWarning("no display found: running headless");
     } else {
@@ -53,9 +61,11 @@ int main(int argc, char** argv) {
       if (clock::now() - next > std::chrono::milliseconds(250)) next = clock::now();
     }
   }
+  int rc = 0;
+  if (!screenshot.empty() && !engine::Display::Get().SaveScreenshot(screenshot)) rc = 1;
   eng.SendApplicationQuit();
   // Queued saves reach the disk before the program ends.
   framework::FileHelper::Shutdown();
   engine::Debug::Log("vesk: stopped after " + std::to_string(eng.time().frameCount) + " frames");
-  return 0;
+  return rc;
 }

@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/display.h"
 
 namespace engine {
 
@@ -13,12 +15,45 @@ struct SdlWindow::Impl {
   Engine* engine = nullptr;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;
+  int frameW = 0;
+  int frameH = 0;
   int inputHook = 0;
-  int renderHook = 0;
   bool fullscreen = false;
 };
 
 bool DisplayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
+
+namespace {
+
+void SyncScreen(SdlWindow::Impl& impl) {
+  int w = 0, h = 0;
+  if (impl.renderer) SDL_GetRendererOutputSize(impl.renderer, &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetWindowSize(impl.window, &w, &h);
+  ScreenState& s = impl.engine->screen();
+  s.width = std::max(1, w);
+  s.height = std::max(1, h);
+  s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+
+void Present(SdlWindow::Impl& impl, const Texture2D& picture) {
+  if (!impl.renderer) return;
+  if (!impl.frame || impl.frameW != picture.width() || impl.frameH != picture.height()) {
+    if (impl.frame) SDL_DestroyTexture(impl.frame);
+    impl.frame = SDL_CreateTexture(impl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture.width(),
+                                   picture.height());
+    impl.frameW = picture.width();
+    impl.frameH = picture.height();
+  }
+  if (!impl.frame) return;
+  SDL_UpdateTexture(impl.frame, nullptr, picture.pixels().data(), picture.width() * 4);
+  SDL_RenderClear(impl.renderer);
+  // Pictures keep their bottom row first.
+  SDL_RenderCopyEx(impl.renderer, impl.frame, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
+  SDL_RenderPresent(impl.renderer);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -51,6 +86,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
           if (ev.key.keysym.sym == SDLK_F11) self->ToggleFullscreen();
           break;
         case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen(*impl);
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             impl->engine->SendApplicationFocus(false);
             impl->engine->SendApplicationPause(true);
@@ -63,12 +99,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
       }
     }
   });
-  impl->renderHook = engine.AddHook(FramePhase::Render, [impl] {
-    if (!impl->renderer) return;
-    SDL_SetRenderDrawColor(impl->renderer, 24, 28, 40, 255);
-    SDL_RenderClear(impl->renderer);
-    SDL_RenderPresent(impl->renderer);
-  });
+  // The screen is the window's drawable area; the game's canvases scale to it.
+  SyncScreen(*impl);
+  Display& display = Display::Get();
+  display.SetBackend(RenderBackend::Window);
+  display.presenter = [impl](const Texture2D& picture) { Present(*impl, picture); };
   return win;
 }
 
@@ -81,8 +116,12 @@ SdlWindow::~SdlWindow() {
   if (!impl_) return;
   if (Engine::Current() == impl_->engine) {
     impl_->engine->RemoveHook(impl_->inputHook);
-    impl_->engine->RemoveHook(impl_->renderHook);
+    if (Display* d = impl_->engine->FindModule<Display>()) {
+      d->presenter = nullptr;
+      d->SetBackend(RenderBackend::None);
+    }
   }
+  if (impl_->frame) SDL_DestroyTexture(impl_->frame);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

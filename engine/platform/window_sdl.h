@@ -22,9 +22,10 @@ class SdlWindow {
   ~SdlWindow();
   void ToggleFullscreen();
 
+  struct Impl;
+
  private:
   SdlWindow() = default;
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

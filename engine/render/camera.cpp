@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/per_engine.h"
 #include "engine/render/render_texture.h"
 
 namespace engine {
@@ -14,9 +14,10 @@ VESK_REGISTER_TYPE(Camera, Behaviour);
 
 namespace {
 struct CameraList {
+  explicit CameraList(Engine&) {}
   std::vector<Ref<Camera>> cameras;
 };
-CameraList& Cameras() { return PerEngine<CameraList>(Engine::Get()); }
+CameraList& Cameras() { return Engine::Get().Module<CameraList>(); }
 }  // namespace
 
 Camera* Camera::main() {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
-#include "engine/render/per_engine.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "engine/render/per_engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -11,16 +10,12 @@ namespace engine {
 
 std::function<void(RectTransform*)> UISystem::rebuildLayout;
 
-UISystem& UISystem::Get() {
-  Engine& e = Engine::Get();
-  UISystem& ui = PerEngine<UISystem>(e);
-  if (!ui.hooked) {
-    ui.hooked = true;
-    e.AddHook(FramePhase::PostTimeUpdate, [] { Canvas::ForceUpdateCanvases(); });
-    e.AddHook(FramePhase::PostLateUpdate, [] { Canvas::ForceUpdateCanvases(); });
-  }
-  return ui;
+UISystem::UISystem(Engine& e) {
+  e.AddHook(FramePhase::PostTimeUpdate, [] { Canvas::ForceUpdateCanvases(); });
+  e.AddHook(FramePhase::PostLateUpdate, [] { Canvas::ForceUpdateCanvases(); });
 }
+
+UISystem& UISystem::Get() { return Engine::Get().Module<UISystem>(); }
 
 void UISystem::MarkLayoutForRebuild(RectTransform* rect) {
   if (!rect) return;

@@ -10,12 +10,13 @@
 namespace engine {
 
 class Canvas;
+class Engine;
 class RectTransform;
 
 struct UISystem {
+  explicit UISystem(Engine& e);
   std::vector<Ref<Canvas>> canvases;
   std::vector<Ref<RectTransform>> pendingLayouts;
-  bool hooked = false;
 
   static UISystem& Get();
   void MarkLayoutForRebuild(RectTransform* rect);

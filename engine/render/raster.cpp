@@ -1,0 +1,197 @@
+#include "engine/render/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+inline uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(f) * 255.0f)); }
+
+// Blends a premultiplied-by-nothing source (0..255 components, alpha 0..255) over dst.
+inline void Blend(uint8_t* d, int r, int g, int b, int a) {
+  if (a <= 0) return;
+  if (a >= 255) {
+    d[0] = static_cast<uint8_t>(r);
+    d[1] = static_cast<uint8_t>(g);
+    d[2] = static_cast<uint8_t>(b);
+    d[3] = 255;
+    return;
+  }
+  int ia = 255 - a;
+  d[0] = static_cast<uint8_t>((r * a + d[0] * ia + 127) / 255);
+  d[1] = static_cast<uint8_t>((g * a + d[1] * ia + 127) / 255);
+  d[2] = static_cast<uint8_t>((b * a + d[2] * ia + 127) / 255);
+  d[3] = static_cast<uint8_t>(a + (d[3] * ia + 127) / 255);
+}
+
+// Narrows [lo, hi) to the x where 0 <= f0 + k*x < 1.
+inline void Narrow(float f0, float k, float& lo, float& hi) {
+  if (std::fabs(k) < 1e-12f) {
+    if (f0 < 0 || f0 >= 1) hi = lo - 1;
+    return;
+  }
+  float a = (0 - f0) / k;
+  float b = (1 - f0) / k;
+  if (a > b) std::swap(a, b);
+  lo = std::max(lo, a);
+  hi = std::min(hi, b);
+}
+
+}  // namespace
+
+bool FillMask::Keeps(float u, float v) const {
+  if (method == Method::None || amount >= 1) return true;
+  if (amount <= 0) return false;
+  switch (method) {
+    case Method::Horizontal: return origin == 0 ? u <= amount : u >= 1 - amount;
+    case Method::Vertical: return origin == 0 ? v <= amount : v >= 1 - amount;
+    default: break;
+  }
+  Vector2 pivot, start;
+  float sweep;
+  if (method == Method::Radial360) {
+    static const Vector2 dirs[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // bottom, right, top, left
+    pivot = {0.5f, 0.5f};
+    start = dirs[origin & 3];
+    sweep = 2 * Mathf::PI;
+  } else if (method == Method::Radial180) {
+    static const Vector2 pivots[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+    pivot = pivots[origin & 3];
+    Vector2 inward = Vector2(0.5f, 0.5f) - pivot;
+    // Start along the edge, on the side the sweep leaves from.
+    start = clockwise ? Vector2(-inward.y, inward.x) : Vector2(inward.y, -inward.x);
+    sweep = Mathf::PI;
+  } else {
+    static const Vector2 pivots[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom left, top left, top right, bottom right
+    pivot = pivots[origin & 3];
+    Vector2 inward = Vector2(0.5f, 0.5f) - pivot;
+    start = clockwise ? Vector2(0, inward.y > 0 ? 1.0f : -1.0f) : Vector2(inward.x > 0 ? 1.0f : -1.0f, 0);
+    if (clockwise && inward.x * inward.y < 0) start = Vector2(inward.x > 0 ? 1.0f : -1.0f, 0);
+    if (!clockwise && inward.x * inward.y < 0) start = Vector2(0, inward.y > 0 ? 1.0f : -1.0f);
+    sweep = Mathf::PI / 2;
+  }
+  Vector2 w(u - pivot.x, v - pivot.y);
+  float ccw = std::atan2(start.x * w.y - start.y * w.x, start.x * w.x + start.y * w.y);
+  if (ccw < 0) ccw += 2 * Mathf::PI;
+  float a = clockwise ? (ccw == 0 ? 0 : 2 * Mathf::PI - ccw) : ccw;
+  return a <= amount * sweep;
+}
+
+void Raster::Clear(Texture2D& target, Color c) {
+  uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  auto& p = target.pixels();
+  for (std::size_t i = 0; i + 3 < p.size(); i += 4) {
+    p[i] = px[0];
+    p[i + 1] = px[1];
+    p[i + 2] = px[2];
+    p[i + 3] = px[3];
+  }
+}
+
+void Raster::DrawQuad(Texture2D& target, const QuadDraw& q, const Rect& clip) {
+  Vector2 c0 = q.corners[0];
+  Vector2 eu = q.corners[3] - c0;
+  Vector2 ev = q.corners[1] - c0;
+  float det = eu.x * ev.y - eu.y * ev.x;
+  if (std::fabs(det) < 1e-9f || q.color.a <= 0) return;
+  float minX = c0.x, maxX = c0.x, minY = c0.y, maxY = c0.y;
+  for (const Vector2& c : {c0 + eu, c0 + ev, c0 + eu + ev}) {
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y);
+    maxY = std::max(maxY, c.y);
+  }
+  int x0 = std::max({0, static_cast<int>(std::floor(std::max(minX, clip.xMin())))});
+  int x1 = std::min({target.width(), static_cast<int>(std::ceil(std::min(maxX, clip.xMax())))});
+  int y0 = std::max({0, static_cast<int>(std::floor(std::max(minY, clip.yMin())))});
+  int y1 = std::min({target.height(), static_cast<int>(std::ceil(std::min(maxY, clip.yMax())))});
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // u and v as linear functions of the pixel centre.
+  float duX = ev.y / det, duY = -ev.x / det;
+  float dvX = -eu.y / det, dvY = eu.x / det;
+  const Texture2D* tex = q.texture;
+  int tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
+  if (tex && (tw <= 0 || th <= 0 || tex->pixels().size() < static_cast<std::size_t>(tw) * th * 4)) return;
+  const uint8_t* tp = tex ? tex->pixels().data() : nullptr;
+  int tr = static_cast<int>(Mathf::Clamp01(q.color.r) * 256), tg = static_cast<int>(Mathf::Clamp01(q.color.g) * 256);
+  int tb = static_cast<int>(Mathf::Clamp01(q.color.b) * 256), ta = static_cast<int>(Mathf::Clamp01(q.color.a) * 256);
+  int fl = static_cast<int>(Mathf::Clamp01(q.flash) * 256);
+  bool masked = q.fill.method != FillMask::Method::None && q.fill.amount < 1;
+  uint8_t* dst = target.pixels().data();
+  int W = target.width();
+  float uvx = q.uv.x * tw, uvy = q.uv.y * th, uvw = q.uv.width * tw, uvh = q.uv.height * th;
+
+  for (int y = y0; y < y1; ++y) {
+    float py = y + 0.5f - c0.y;
+    float pxs = x0 + 0.5f - c0.x;
+    float u0 = pxs * duX + py * duY;  // u at x0
+    float v0 = pxs * dvX + py * dvY;
+    float lo = 0, hi = static_cast<float>(x1 - x0);
+    Narrow(u0, duX, lo, hi);
+    Narrow(v0, dvX, lo, hi);
+    if (hi <= lo) continue;
+    int xa = x0 + std::max(0, static_cast<int>(std::ceil(lo - 1e-4f)));
+    int xb = x0 + std::min(x1 - x0, static_cast<int>(std::ceil(hi - 1e-4f)));
+    uint8_t* row = dst + (static_cast<std::size_t>(y) * W) * 4;
+    for (int x = xa; x < xb; ++x) {
+      float k = static_cast<float>(x - x0);
+      float u = u0 + duX * k, v = v0 + dvX * k;
+      if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+      if (masked && !q.fill.Keeps(u, v)) continue;
+      int r = 255, g = 255, b = 255, a = 255;
+      if (tp) {
+        int tx = std::clamp(static_cast<int>(uvx + u * uvw), 0, tw - 1);
+        int ty = std::clamp(static_cast<int>(uvy + v * uvh), 0, th - 1);
+        const uint8_t* s = tp + (static_cast<std::size_t>(ty) * tw + tx) * 4;
+        r = s[0], g = s[1], b = s[2], a = s[3];
+      }
+      r = (r * tr) >> 8, g = (g * tg) >> 8, b = (b * tb) >> 8, a = (a * ta) >> 8;
+      if (fl) {
+        r += ((255 - r) * fl) >> 8;
+        g += ((255 - g) * fl) >> 8;
+        b += ((255 - b) * fl) >> 8;
+      }
+      Blend(row + static_cast<std::size_t>(x) * 4, r, g, b, a);
+    }
+  }
+}
+
+void Raster::DrawSegment(Texture2D& target, Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb,
+                         const Rect& clip) {
+  Vector2 d = b - a;
+  float len = glm::length(d);
+  if (len < 1e-6f) return;
+  Vector2 n(-d.y / len, d.x / len);
+  float w = std::max(1.0f, (widthA + widthB) * 0.5f);
+  QuadDraw q;
+  q.corners[0] = a - n * (w / 2);
+  q.corners[1] = a + n * (w / 2);
+  q.corners[2] = b + n * (w / 2);
+  q.corners[3] = b - n * (w / 2);
+  q.color = {(ca.r + cb.r) / 2, (ca.g + cb.g) / 2, (ca.b + cb.b) / 2, (ca.a + cb.a) / 2};
+  DrawQuad(target, q, clip);
+}
+
+void Raster::Vignette(Texture2D& target, Color color, float intensity, float smoothness, Vector2 center) {
+  if (intensity <= 0) return;
+  int W = target.width(), H = target.height();
+  uint8_t* p = target.pixels().data();
+  float soft = std::max(0.01f, smoothness);
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      float dx = (x + 0.5f) / W - center.x, dy = (y + 0.5f) / H - center.y;
+      float dist = std::sqrt(dx * dx + dy * dy) * 2 * intensity;
+      float t = Mathf::Clamp01((dist - (1 - soft)) / soft);
+      float k = t * t * (3 - 2 * t);
+      if (k <= 0) continue;
+      uint8_t* d = p + (static_cast<std::size_t>(y) * W + x) * 4;
+      d[0] = ToByte(d[0] / 255.0f + (color.r - d[0] / 255.0f) * k);
+      d[1] = ToByte(d[1] / 255.0f + (color.g - d[1] / 255.0f) * k);
+      d[2] = ToByte(d[2] / 255.0f + (color.b - d[2] / 255.0f) * k);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_context.h"
+
+namespace engine {
+
+VESK_REGISTER_TYPE(Renderer, Behaviour);
+VESK_REGISTER_TYPE(SkinnedMeshRenderer, Renderer);
+
+namespace {
+struct RendererList {
+  explicit RendererList(Engine&) {}
+  std::vector<Ref<Renderer>> renderers;
+  long long counter = 0;
+  bool dirty = false;
+};
+RendererList& List() { return Engine::Get().Module<RendererList>(); }
+
+std::vector<std::string>& LayerNames() {
+  static std::vector<std::string> names{"Default"};
+  return names;
+}
+}  // namespace
+
+namespace SortingLayer {
+void SetLayers(const std::vector<std::string>& namesInOrder) { LayerNames() = namesInOrder; }
+int GetLayerValueFromName(const std::string& name) {
+  auto& names = LayerNames();
+  auto it = std::find(names.begin(), names.end(), name);
+  if (it != names.end()) return static_cast<int>(it - names.begin());
+  names.push_back(name);
+  return static_cast<int>(names.size()) - 1;
+}
+}  // namespace SortingLayer
+
+void Renderer::EngineEnable() {
+  RendererList& l = List();
+  enableOrder_ = ++l.counter;
+  l.renderers.emplace_back(this);
+}
+
+void Renderer::EngineDisable() {
+  if (!Engine::Current()) return;
+  // Dropped lazily: dead and disabled entries are swept when the list is read.
+  List().dirty = true;
+}
+
+std::vector<Renderer*> Renderer::All() {
+  std::vector<Renderer*> out;
+  if (!Engine::Current()) return out;
+  RendererList& l = List();
+  if (l.dirty) {
+    std::erase_if(l.renderers, [](const Ref<Renderer>& r) { return !r || !r->enableDelivered(); });
+    l.dirty = false;
+  }
+  out.reserve(l.renderers.size());
+  for (const auto& r : l.renderers) {
+    if (Renderer* p = r.Get(); p && p->enableDelivered()) out.push_back(p);
+  }
+  return out;
+}
+
+Vector2 RenderContext::ToScreen(Vector3 world) const {
+  if (!camera) return {world.x, world.y};
+  Vector3 s = camera->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+void RenderContext::DrawWorldQuad(const Vector3 corners[4], const Texture2D* texture, Rect uv, Color color,
+                                  float flash, const FillMask& fill) {
+  if (!target) return;
+  QuadDraw q;
+  for (int i = 0; i < 4; ++i) q.corners[i] = ToScreen(corners[i]);
+  q.texture = texture;
+  q.uv = uv;
+  q.color = color;
+  q.color.a *= alpha;
+  q.flash = flash;
+  q.fill = fill;
+  Raster::DrawQuad(*target, q, clip);
+}
+
+}  // namespace engine

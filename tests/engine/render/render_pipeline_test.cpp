@@ -1,0 +1,193 @@
+#include "engine/render/render_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/display.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/png.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/volume.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A sprite of one colour, `px` pixels square, 100 pixels per unit.
+std::shared_ptr<Sprite> SolidSprite(Color c, int px) {
+  auto tex = std::make_shared<Texture2D>(px, px);
+  for (int y = 0; y < px; ++y)
+    for (int x = 0; x < px; ++x) tex->SetPixel(x, y, c);
+  auto s = std::make_shared<Sprite>();
+  s->texture = tex;
+  s->rect = {0, 0, static_cast<float>(px), static_cast<float>(px)};
+  return s;
+}
+
+bool Near(Color a, Color b, float tol = 0.02f) {
+  return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+}
+
+class RenderPipelineTest : public vesk_test::EngineTest {
+ protected:
+  RenderPipelineTest() {
+    eng().screen().width = 200;
+    eng().screen().height = 400;
+  }
+  Camera* MakeCamera(float size = 2) {
+    GameObject* g = GameObject::Create("Main Camera");
+    g->transform()->SetPosition({0, 0, -10});
+    auto* cam = g->AddComponent<Camera>();
+    cam->SetOrthographicSize(size);
+    cam->SetBackgroundColor({0, 0, 1, 1});
+    return cam;
+  }
+  SpriteRenderer* MakeSprite(const char* name, Sprite* s, Vector3 pos, int order) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition(pos);
+    auto* sr = g->AddComponent<SpriteRenderer>();
+    sr->SetSprite(s);
+    sr->SetSortingOrder(order);
+    return sr;
+  }
+  RectTransform* MakeOverlayCanvas() {
+    GameObject* g = GameObject::Create("Canvas");
+    auto* rt = g->AddComponent<RectTransform>();
+    g->AddComponent<Canvas>();
+    return rt;
+  }
+  Image* MakeImage(RectTransform* parent, const char* name, Rect r, Color c) {
+    GameObject* g = GameObject::Create(name, parent);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({r.x, r.y});
+    rt->SetSizeDelta({r.width, r.height});
+    auto* img = g->AddComponent<Image>();
+    img->SetColor(c);
+    return img;
+  }
+  Texture2D& Draw() {
+    Display::Get().RenderNow();
+    return Display::Get().screen();
+  }
+};
+
+TEST_F(RenderPipelineTest, SpritesSortByOrderAndCanvasDrawsOnTop) {
+  MakeCamera();  // 4 units tall over 400 px: 100 px per unit
+  auto red = SolidSprite({1, 0, 0, 1}, 100);
+  auto green = SolidSprite({0, 1, 0, 1}, 100);
+  MakeSprite("red", red.get(), {0, 0, 0}, 1);
+  SpriteRenderer* g = MakeSprite("green", green.get(), {0.5f, 0, 0}, 0);
+  RectTransform* canvas = MakeOverlayCanvas();
+  MakeImage(canvas, "white", {0, 350, 200, 50}, {1, 1, 1, 1});
+
+  Texture2D& s = Draw();
+  EXPECT_TRUE(Near(s.GetPixel(100, 200), {1, 0, 0, 1}));   // red over green (higher order)
+  EXPECT_TRUE(Near(s.GetPixel(170, 200), {0, 1, 0, 1}));   // green beyond red's right edge
+  EXPECT_TRUE(Near(s.GetPixel(10, 10), {0, 0, 1, 1}));     // background
+  EXPECT_TRUE(Near(s.GetPixel(100, 380), {1, 1, 1, 1}));   // the overlay image
+
+  g->SetSortingOrder(2);
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", {0.5f, 0.5f, 0.5f, 1});
+  g->SetPropertyBlock(block);
+  Texture2D& s2 = Draw();
+  EXPECT_TRUE(Near(s2.GetPixel(100, 200), {0, 0.5f, 0, 1}));
+  block.SetInt("_Hit", 1);
+  g->SetPropertyBlock(block);
+  EXPECT_GT(Draw().GetPixel(100, 200).r, 0.5f);  // flashed towards white
+}
+
+TEST_F(RenderPipelineTest, CullingMaskFlipAndRenderTextureTarget) {
+  Camera* cam = MakeCamera();
+  auto half = std::make_shared<Sprite>();
+  half->texture = std::make_shared<Texture2D>(2, 1);
+  half->texture->SetPixel(0, 0, {1, 0, 0, 1});
+  half->texture->SetPixel(1, 0, {0, 1, 0, 1});
+  half->rect = {0, 0, 2, 1};
+  half->pixelsPerUnit = 1;  // 2 x 1 units
+  SpriteRenderer* sr = MakeSprite("half", half.get(), {0, 0, 0}, 0);
+  EXPECT_TRUE(Near(Draw().GetPixel(60, 200), {1, 0, 0, 1}));
+  sr->transform()->SetLocalScale({-1, 1, 1});  // mirrored by a negative scale
+  EXPECT_TRUE(Near(Draw().GetPixel(60, 200), {0, 1, 0, 1}));
+
+  sr->gameObject()->SetLayer(5);
+  cam->SetCullingMask(~(1 << 5));
+  EXPECT_TRUE(Near(Draw().GetPixel(60, 200), {0, 0, 1, 1}));
+
+  RenderTexture rt(64, 64, 8);
+  GameObject* pg = GameObject::Create("roleCamera");
+  pg->transform()->SetPosition({0, 0, -10});
+  auto* preview = pg->AddComponent<Camera>();
+  preview->SetCullingMask(1 << 5);
+  preview->SetTargetTexture(&rt);
+  preview->SetOrthographicSize(0.5f);
+  preview->SetBackgroundColor(Color::Clear());
+  Draw();
+  EXPECT_EQ(rt.drawCount, 1u);
+  EXPECT_TRUE(Near(rt.GetPixel(16, 32), {0, 1, 0, 1}));
+  EXPECT_TRUE(Near(rt.GetPixel(48, 32), {1, 0, 0, 1}));
+}
+
+TEST_F(RenderPipelineTest, CanvasGroupFadesAndFilledImageCutsAway) {
+  RectTransform* canvas = MakeOverlayCanvas();
+  Image* bar = MakeImage(canvas, "bar", {0, 0, 200, 100}, {1, 1, 1, 1});
+  bar->type = Image::Type::Filled;
+  bar->fillMethod = Image::FillMethod::Horizontal;
+  bar->SetFillAmount(0.25f);
+  Image* faded = MakeImage(canvas, "faded", {0, 200, 200, 100}, {1, 1, 1, 1});
+  faded->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  Texture2D& s = Draw();
+  EXPECT_TRUE(Near(s.GetPixel(20, 50), {1, 1, 1, 1}));
+  EXPECT_TRUE(Near(s.GetPixel(100, 50), {0, 0, 0, 1}));  // no camera: black under the overlay
+  EXPECT_TRUE(Near(s.GetPixel(100, 250), {0.5f, 0.5f, 0.5f, 1}));
+}
+
+TEST_F(RenderPipelineTest, LineAndVignetteDraw) {
+  MakeCamera();
+  auto* line = GameObject::Create("line")->AddComponent<LineRenderer>();
+  line->SetPositions({{-1, 0, 0}, {1, 0, 0}});
+  line->startWidth = line->endWidth = 0.2f;
+  line->startColor = line->endColor = {1, 1, 0, 1};
+  EXPECT_TRUE(Near(Draw().GetPixel(100, 200), {1, 1, 0, 1}));
+  EXPECT_TRUE(Near(Draw().GetPixel(100, 230), {0, 0, 1, 1}));
+
+  auto* vol = GameObject::Create("Global Volume")->AddComponent<Volume>();
+  Vignette& v = vol->profile().AddVignette();
+  v.intensity = 1;
+  v.color = {1, 0, 0, 1};
+  Texture2D& s = Draw();
+  EXPECT_GT(s.GetPixel(1, 1).r, 0.9f);         // corners go to the vignette colour
+  EXPECT_TRUE(Near(s.GetPixel(100, 200), {1, 1, 0, 1}));  // the centre stays
+}
+
+TEST_F(RenderPipelineTest, ScreenshotRoundTripsThroughPng) {
+  RectTransform* canvas = MakeOverlayCanvas();
+  MakeImage(canvas, "top", {0, 200, 200, 200}, {1, 0, 0, 1});
+  auto dir = std::filesystem::temp_directory_path() / ("vesk_shot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(Display::Get().SaveScreenshot(path));
+  auto back = ReadPng(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 200);
+  EXPECT_TRUE(Near(back->GetPixel(100, 300), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(back->GetPixel(100, 100), {0, 0, 0, 1}));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_FALSE(Display::Get().SaveScreenshot((dir / "missing" / "x.png").string()));
+  EXPECT_TRUE(log_.Contains("screenshot"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
