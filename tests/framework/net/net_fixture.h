@@ -1,0 +1,58 @@
+#pragma once
+// An engine with a Kernel and a local HTTP server on 127.0.0.1, stepped until a
+// download ends.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+#include "engine/core/game_object.h"
+#include "engine/net/web_request.h"
+#include "framework/core/kernel.h"
+#include "support/engine_fixture.h"
+#include "tools/file_host/local_http_server.h"
+
+namespace vesk_test {
+
+// Holds a server handler until the test lets it go; opened at the latest when it dies.
+class Gate {
+ public:
+  ~Gate() { Open(); }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [this] { return open_; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(m_);
+    open_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+class NetTest : public EngineTest {
+ protected:
+  NetTest() {
+    canvas_ = engine::GameObject::Create("Canvas");
+    kernel_ = canvas_->AddComponent<framework::Kernel>();
+  }
+  // Steps frames, letting the server answer between them, until `done` holds.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      engine::WebRequest::WaitForActivity(10);
+      Step();
+    }
+    return done();
+  }
+
+  engine::GameObject* canvas_ = nullptr;
+  framework::Kernel* kernel_ = nullptr;
+  vesk_tools::LocalHttpServer server_;
+  Gate hold_;  // declared after the server: opened before it stops
+};
+
+}  // namespace vesk_test
