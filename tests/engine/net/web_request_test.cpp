@@ -2,38 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/net/gate.h"
 #include "support/engine_fixture.h"
 #include "tools/file_host/local_http_server.h"
 
 using engine::WebRequest;
 using engine::WebRequestResult;
+using vesk_test::Gate;
 
 namespace {
-
-// Holds a handler until the test lets it go (released before the server stops).
-class Gate {
- public:
-  ~Gate() { Open(); }
-  void Wait() {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [this] { return open_; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> lock(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 class WebRequestTest : public vesk_test::EngineTest {
  protected:

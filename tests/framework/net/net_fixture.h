@@ -1,37 +1,16 @@
 #pragma once
 // An engine with a Kernel and a local HTTP server on 127.0.0.1, stepped until a
 // download ends.
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 #include "engine/core/game_object.h"
+#include "engine/net/gate.h"
 #include "engine/net/web_request.h"
 #include "framework/core/kernel.h"
 #include "support/engine_fixture.h"
 #include "tools/file_host/local_http_server.h"
 
 namespace vesk_test {
-
-// Holds a server handler until the test lets it go; opened at the latest when it dies.
-class Gate {
- public:
-  ~Gate() { Open(); }
-  void Wait() {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [this] { return open_; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> lock(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 class NetTest : public EngineTest {
  protected:
