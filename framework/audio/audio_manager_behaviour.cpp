@@ -1,7 +1,6 @@
 #include "framework/audio/audio_manager_behaviour.h"
 
-#include <stdexcept>
-
+#include "framework/assets/assets_manager.h"
 #include "framework/core/identification.h"
 #include "framework/core/kernel_internal_component.h"
 #include "framework/core/systems.h"
@@ -19,8 +18,16 @@ std::function<void(AudioManagerBehaviour*, const std::string&)> AudioManagerBeha
 void AudioManagerBehaviour::ResetForTests() { refBundlesCount.clear(); }
 
 engine::AudioClip* AudioManagerBehaviour::Load(const std::string& clipName, std::string& bundleName) {
-  if (!loadClip) throw std::runtime_error("no asset manager to load the audio clip " + clipName);
-  return loadClip(this, clipName, bundleName);
+  if (loadClip) return loadClip(this, clipName, bundleName);
+  return AssetsManager::GetAsset<engine::AudioClip>(this, clipName, bundleName);
+}
+
+void AudioManagerBehaviour::DropBundle(const std::string& bundleName) {
+  if (removeBundleRef) {
+    removeBundleRef(this, bundleName);
+  } else {
+    AssetsManager::RemoveBundleRef(this, bundleName);
+  }
 }
 
 engine::AudioClip* AudioManagerBehaviour::GetAudioClip(const std::string& clipName, std::string& bundleName) {
@@ -69,7 +76,7 @@ void AudioManagerBehaviour::ReleaseAudioClipCache() {
     if (counted != refBundlesCount.end() && counted->second <= 0) {
       std::string bundle = counted->first;
       refBundlesCount.erase(counted);
-      if (removeBundleRef) removeBundleRef(this, bundle);
+      DropBundle(bundle);
     }
     it = clipCache.erase(it);
   }

@@ -46,8 +46,8 @@ class AudioManagerBehaviour : public WorkBehaviour {
   void RemoveAudioTimer(int64_t uid);
   void Update();
 
-  // How clips are fetched and their bundle references dropped: through the asset
-  // manager with this behaviour as owner. Replaceable so callers can observe them.
+  // Clips come from the asset manager with this behaviour as owner, and their
+  // bundle references are dropped there, unless these are set (to observe them).
   static std::function<engine::AudioClip*(AudioManagerBehaviour* owner, const std::string& clipName,
                                           std::string& bundleName)>
       loadClip;
@@ -56,6 +56,7 @@ class AudioManagerBehaviour : public WorkBehaviour {
 
  private:
   engine::AudioClip* Load(const std::string& clipName, std::string& bundleName);
+  void DropBundle(const std::string& bundleName);
 };
 
 }  // namespace framework

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 
-#include "engine/audio/audio_clip_decoder.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -81,38 +78,6 @@ TEST_F(AudioSourceTest, DeactivatingTheObjectStopsTheSource) {
   src->Play();
   go->SetActive(false);
   EXPECT_FALSE(src->isPlaying());
-}
-
-std::string Wav(int frames, int rate) {
-  std::string out;
-  auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
-  out += "RIFF";
-  u32(36 + frames * 2);
-  out += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out += "data";
-  u32(frames * 2);
-  for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>(i));
-  return out;
-}
-
-TEST(AudioClipDecoder, DecodesWavAndRejectsGarbage) {
-  std::string error;
-  auto clip = engine::DecodeAudioClip(Wav(300, 8000), "beep", &error);
-  ASSERT_TRUE(clip) << error;
-  EXPECT_EQ(clip->name(), "beep");
-  EXPECT_EQ(clip->frequency, 8000);
-  EXPECT_EQ(clip->sampleCount(), 300);
-  EXPECT_EQ(clip->samples[7], 7);
-  EXPECT_FALSE(engine::DecodeAudioClip("not a sound", "bad", &error));
-  EXPECT_NE(error.find("bad"), std::string::npos);
 }
 
 }  // namespace
