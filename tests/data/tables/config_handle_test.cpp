@@ -1,0 +1,80 @@
+#include "data/tables/config_handle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/tables/table_error.h"
+#include "data/tables/table_json.h"
+#include "support/engine_fixture.h"
+#include "table_fixture.h"
+
+namespace data {
+namespace {
+
+using Table::TableWriter;
+using Table::testing::FileWith;
+using Table::testing::WriteRow;
+
+std::filesystem::path SourceDir() {
+  const char* dir = std::getenv("VESK_SOURCE_DIR");
+  return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+class ConfigHandleTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ConfigHandle::SetResourcesFolder({}); }
+  vesk_test::LogCapture log_;
+};
+
+TEST_F(ConfigHandleTest, DamagedFileIsLoggedAndKeepsTheTablesBefore) {
+  ASSERT_TRUE(ConfigHandle::DeserializeData(FileWith([](TableWriter& w) {
+    WriteRow(w, Table::ConstsDefine{});
+    WriteRow(w, Table::UpgradeDefine{1, 50});
+  })));
+  const auto loaded = ConfigHandle::Config();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetUpgradeByid(1)->EXP, 50);
+
+  TableWriter badHeader;
+  badHeader.WriteHeader("TABTOY", 1);
+  EXPECT_FALSE(ConfigHandle::DeserializeData(badHeader.Take()));
+  EXPECT_FALSE(ConfigHandle::DeserializeData(FileWith([](TableWriter& w) {
+    WriteRow(w, Table::UpgradeDefine{1, 50});
+    WriteRow(w, Table::UpgradeDefine{1, 60});
+  })));
+  EXPECT_EQ(ConfigHandle::Config(), loaded);
+  EXPECT_TRUE(log_.Contains("tabtoyData: Unsupported table file version 1"));
+  EXPECT_TRUE(log_.Contains("tabtoyData: Duplicate key 1 in table Upgrade"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 2);
+}
+
+TEST_F(ConfigHandleTest, MissingResourceIsLogged) {
+  ConfigHandle::SetResourcesFolder(std::filesystem::temp_directory_path() / "vesk-no-such-folder");
+  EXPECT_FALSE(ConfigHandle::DeserializeData());
+  EXPECT_TRUE(log_.Contains("Built-in resource \"tabtoyData\" not found"));
+}
+
+// The build turns content/tables into Resources/tabtoyData.bytes beside the programs;
+// reading that file gives exactly the rows of the sources.
+TEST_F(ConfigHandleTest, BuiltTableFileHoldsTheSampleSources) {
+  ASSERT_TRUE(ConfigHandle::DeserializeData());
+  const auto& built = *ConfigHandle::Config();
+  const auto sources = Table::ReadTableSources(SourceDir() / "content" / "tables");
+  size_t rows = 0;
+  built.ForEachTable([&](const auto& list) {
+    using Row = typename std::decay_t<decltype(list)>::value_type;
+    sources->ForEachTable([&](const auto& other) {
+      if constexpr (std::is_same_v<typename std::decay_t<decltype(other)>::value_type, Row>) {
+        EXPECT_EQ(list, other) << Table::TableTraits<Row>::name;
+      }
+    });
+    rows += list.size();
+  });
+  EXPECT_GT(rows, 0u);
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 0);
+}
+
+}  // namespace
+}  // namespace data
