@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/render/display.h"
 
 namespace engine {
@@ -18,6 +20,7 @@ struct SdlWindow::Impl {
   SDL_Texture* frame = nullptr;
   int frameW = 0;
   int frameH = 0;
+  std::vector<SDL_FingerID> fingers;
   int inputHook = 0;
   bool fullscreen = false;
 };
@@ -34,6 +37,96 @@ void SyncScreen(SdlWindow::Impl& impl) {
   s.width = std::max(1, w);
   s.height = std::max(1, h);
   s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+
+// Window pixels (top-left origin) to screen pixels (bottom-left origin).
+Vector2 ToScreen(SdlWindow::Impl& impl, float x, float y) {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(impl.window, &ww, &wh);
+  ScreenState& s = impl.engine->screen();
+  float sx = static_cast<float>(s.width) / std::max(1, ww), sy = static_cast<float>(s.height) / std::max(1, wh);
+  return {x * sx, s.height - y * sy};
+}
+
+KeyCode MapKey(SDL_Keycode k) {
+  if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9)) return static_cast<KeyCode>(k);
+  switch (k) {
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_F11: return KeyCode::F11;
+    default: return KeyCode::None;
+  }
+}
+
+// Fingers get ids from 1 (0 is the mouse), freed when lifted.
+int FingerId(SdlWindow::Impl& impl, SDL_FingerID f, bool release) {
+  for (std::size_t i = 0; i < impl.fingers.size(); ++i) {
+    if (impl.fingers[i] == f) {
+      if (release) impl.fingers[i] = -1;
+      return static_cast<int>(i) + 1;
+    }
+  }
+  for (std::size_t i = 0; i < impl.fingers.size(); ++i) {
+    if (impl.fingers[i] == -1) {
+      impl.fingers[i] = f;
+      return static_cast<int>(i) + 1;
+    }
+  }
+  impl.fingers.push_back(f);
+  return static_cast<int>(impl.fingers.size());
+}
+
+void Feed(SdlWindow::Impl& impl, const SDL_Event& ev) {
+  ScreenState& s = impl.engine->screen();
+  switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      Vector2 p = ToScreen(impl, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+      if (ev.type == SDL_MOUSEBUTTONDOWN) {
+        Input::FeedPointerDown(0, p);
+      } else {
+        Input::FeedPointerUp(0, p);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      Vector2 p = ToScreen(impl, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+      if (ev.motion.state & SDL_BUTTON_LMASK) {
+        Input::FeedPointerMove(0, p);
+      } else {
+        Input::FeedMouseMove(p);
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vector2 p{ev.tfinger.x * s.width, (1 - ev.tfinger.y) * s.height};
+      int id = FingerId(impl, ev.tfinger.fingerId, ev.type == SDL_FINGERUP);
+      if (ev.type == SDL_FINGERDOWN) Input::FeedPointerDown(id, p);
+      if (ev.type == SDL_FINGERMOTION) Input::FeedPointerMove(id, p);
+      if (ev.type == SDL_FINGERUP) Input::FeedPointerUp(id, p);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (ev.key.repeat) break;
+      if (KeyCode k = MapKey(ev.key.keysym.sym); k != KeyCode::None) Input::FeedKey(k, ev.type == SDL_KEYDOWN);
+      break;
+    case SDL_TEXTINPUT: Input::FeedText(ev.text.text); break;
+    default: break;
+  }
 }
 
 void Present(SdlWindow::Impl& impl, const Texture2D& picture) {
@@ -80,6 +173,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
   impl->inputHook = engine.AddHook(FramePhase::Input, [impl, self] {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+      Feed(*impl, ev);
       switch (ev.type) {
         case SDL_QUIT: impl->engine->RequestQuit(); break;
         case SDL_KEYDOWN:

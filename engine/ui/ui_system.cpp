@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ namespace engine {
 std::function<void(RectTransform*)> UISystem::rebuildLayout;
 
 UISystem::UISystem(Engine& e) {
+  e.Module<EventSystem>();
   e.AddHook(FramePhase::PostTimeUpdate, [] { Canvas::ForceUpdateCanvases(); });
   e.AddHook(FramePhase::PostLateUpdate, [] { Canvas::ForceUpdateCanvases(); });
 }
