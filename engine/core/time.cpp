@@ -23,8 +23,5 @@ int Screen::height() { return Engine::Get().screen().height; }
 float Screen::dpi() { return Engine::Get().screen().dpi; }
 Rect Screen::safeArea() { return Engine::Get().screen().safeArea; }
 
-int Application::targetFrameRate() { return Engine::Get().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { Engine::Get().targetFrameRate = fps; }
-void Application::Quit() { Engine::Get().RequestQuit(); }
 
 }  // namespace engine

@@ -29,11 +29,4 @@ class Screen {
   static Rect safeArea();
 };
 
-class Application {
- public:
-  static int targetFrameRate();
-  static void SetTargetFrameRate(int fps);
-  static void Quit();
-};
-
 }  // namespace engine

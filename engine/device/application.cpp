@@ -1,5 +1,7 @@
 #include "engine/device/application.h"
 
+#include "engine/core/engine.h"
+
 #include <SDL.h>
 
 #include <cctype>
@@ -258,5 +260,9 @@ void Application::OpenURL(const std::string& url) {
   if (driver == nullptr || std::string(driver) == "dummy" || std::string(driver) == "offscreen") return;
   if (SDL_OpenURL(url.c_str()) != 0) Debug::LogWarning(std::string("OpenURL failed: ") + SDL_GetError());
 }
+
+int Application::targetFrameRate() { return Engine::Get().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { Engine::Get().targetFrameRate = fps; }
+void Application::Quit() { Engine::Get().RequestQuit(); }
 
 }  // namespace engine

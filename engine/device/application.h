@@ -87,6 +87,11 @@ class Application {
   // Opens a web link with the desktop's handler when a window is open; always logged.
   // Only http and https links leave the program.
   static void OpenURL(const std::string& url);
+
+  // Of the current engine.
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  static void Quit();
 };
 
 }  // namespace engine
