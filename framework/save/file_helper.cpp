@@ -56,7 +56,7 @@ bool UsableFile(const fs::path& p) {
   return !ec && size > 0;
 }
 
-std::string ReadSaveFile(const fs::path& p) {
+std::string ReadSaveFile(const fs::path& p, bool whole) {
   std::error_code ec;
   const auto size = fs::file_size(p, ec);
   if (ec) throw std::runtime_error("cannot read " + p.string() + ": " + ec.message());
@@ -73,6 +73,10 @@ std::string ReadSaveFile(const fs::path& p) {
   const uintmax_t present = size - 4;
   const std::size_t take = static_cast<std::size_t>(std::min<uintmax_t>(static_cast<uintmax_t>(n), present));
   if (take < static_cast<std::size_t>(n)) {
+    if (whole) {
+      throw std::runtime_error("save file " + p.string() + " holds " + std::to_string(present) + " of its " +
+                               std::to_string(n) + " bytes");
+    }
     engine::Debug::LogWarning("save file " + p.string() + " holds " + std::to_string(present) + " of its " +
                               std::to_string(n) + " bytes");
   }
@@ -161,27 +165,37 @@ void FileHelper::WriteBinary(int32_t byteLength, const std::vector<uint8_t>& byt
                    savePath);
 }
 
-std::string FileHelper::LoadText(const std::string& path, bool createDirectory) {
+namespace {
+std::string LoadOne(const std::string& path, bool createDirectory, bool whole) {
   fs::path p(path);
   if (!FolderExists(p)) {
     if (createDirectory) CreateFolder(p);
     return {};
   }
   if (!UsableFile(p)) return {};
-  return ReadSaveFile(p);
+  return ReadSaveFile(p, whole);
+}
+}  // namespace
+
+std::string FileHelper::LoadText(const std::string& path, bool createDirectory) {
+  return LoadOne(path, createDirectory, false);
+}
+
+std::string FileHelper::LoadWholeText(const std::string& path, bool createDirectory) {
+  return LoadOne(path, createDirectory, true);
 }
 
 std::string FileHelper::LoadText(const std::string& path, const std::string& backup, bool createDirectory) {
   fs::path p(path);
   if (!FolderExists(p)) {
-    if (UsableFile(backup)) return ReadSaveFile(backup);
+    if (UsableFile(backup)) return ReadSaveFile(backup, false);
     if (createDirectory) CreateFolder(p);
     return {};
   }
   std::error_code ec;
   if (!fs::exists(p, ec)) return {};
-  if (UsableFile(p)) return ReadSaveFile(p);
-  if (UsableFile(backup)) return ReadSaveFile(backup);
+  if (UsableFile(p)) return ReadSaveFile(p, false);
+  if (UsableFile(backup)) return ReadSaveFile(backup, false);
   return {};
 }
 

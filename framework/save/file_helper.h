@@ -57,7 +57,10 @@ class FileHelper {
   // the bytes present, with a warning. Throws std::runtime_error for a file shorter
   // than 4 bytes, a negative count or an I/O error.
   static std::string LoadText(const std::string& path, bool createDirectory);
-  // The same, falling back to `backup` when the folder is missing or the file empty.
+  // The same, but a count beyond the file's end also throws: the record loaders take
+  // a file that lost its tail for damaged.
+  static std::string LoadWholeText(const std::string& path, bool createDirectory);
+  // The same as LoadText, falling back to `backup` when the folder is missing or the file empty.
   static std::string LoadText(const std::string& path, const std::string& backup, bool createDirectory);
 
   // The save thread's queue, made on first use.

@@ -78,6 +78,7 @@ TEST_F(FileHelperTest, LoadTextOfMissingOrEmptyOrShortFiles) {
   WriteRaw(dir_ / "short.dat", Count(100) + std::string(40, 'x'));
   EXPECT_EQ(FileHelper::LoadText(dir_ / "short.dat", false), std::string(40, 'x'));
   EXPECT_TRUE(log_.Contains("holds 40 of its 100 bytes"));
+  EXPECT_THROW(FileHelper::LoadWholeText(dir_ / "short.dat", false), std::runtime_error);
   WriteRaw(dir_ / "huge.dat", Count(INT32_MAX) + "{}");
   EXPECT_EQ(FileHelper::LoadText(dir_ / "huge.dat", false), "{}");
 
