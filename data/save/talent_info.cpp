@@ -1,0 +1,17 @@
+#include "data/save/talent_info.h"
+
+#include "data/tables/config_handle.h"
+
+namespace data {
+
+Talent::Talent() {
+  const auto& config = ConfigHandle::Config();
+  if (!config) return;
+  for (const Table::TalentInfoDefine& row : config->TalentInfo) {
+    auto [it, first] = allTalentLevelDic.emplace(row.type, 1);
+    // The first row of a type counts as level 1 whatever its own level says.
+    if (!first && row.level > it->second) it->second = row.level;
+  }
+}
+
+}  // namespace data
