@@ -2,7 +2,6 @@
 // The game's access to the design tables: loads the built-in resource "tabtoyData"
 // once at start-up (and again at each restart in place).
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <span>
 
@@ -22,10 +21,6 @@ class ConfigHandle {
   // The same from bytes already in memory.
   static bool DeserializeData(std::span<const uint8_t> bytes);
   static bool LoadConfigFromLocal() { return DeserializeData(); }
-
-  // The built-in resources folder: "Resources" beside the program unless set.
-  static std::filesystem::path ResourcesFolder();
-  static void SetResourcesFolder(std::filesystem::path folder);
 };
 
 }  // namespace data

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/tables/table_error.h"
+#include "engine/resources/resources.h"
 #include "data/tables/table_json.h"
 #include "support/engine_fixture.h"
 #include "table_fixture.h"
@@ -24,7 +25,8 @@ std::filesystem::path SourceDir() {
 
 class ConfigHandleTest : public ::testing::Test {
  protected:
-  void TearDown() override { ConfigHandle::SetResourcesFolder({}); }
+  void TearDown() override { engine::Resources::SetRoot(saved_); }
+  std::string saved_ = engine::Resources::root();
   vesk_test::LogCapture log_;
 };
 
@@ -51,7 +53,7 @@ TEST_F(ConfigHandleTest, DamagedFileIsLoggedAndKeepsTheTablesBefore) {
 }
 
 TEST_F(ConfigHandleTest, MissingResourceIsLogged) {
-  ConfigHandle::SetResourcesFolder(std::filesystem::temp_directory_path() / "vesk-no-such-folder");
+  engine::Resources::SetRoot((std::filesystem::temp_directory_path() / "vesk-no-such-folder").string());
   EXPECT_FALSE(ConfigHandle::DeserializeData());
   EXPECT_TRUE(log_.Contains("Built-in resource \"tabtoyData\" not found"));
 }
