@@ -8,6 +8,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -139,6 +140,7 @@ void Canvas::ForceUpdateCanvases() {
     if (!c->isRootCanvas()) continue;
     if (auto* s = c->GetComponent<CanvasScaler>(); s && s->enabled()) s->Handle();
     c->UpdateRootRect();
+    LayoutRebuilder::UpdateChanged(dynamic_cast<RectTransform*>(c->transform()));
   }
   UISystem::Get().RunLayoutRebuilds();
 }

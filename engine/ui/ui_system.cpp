@@ -5,11 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
-
-std::function<void(RectTransform*)> UISystem::rebuildLayout;
 
 UISystem::UISystem(Engine& e) {
   e.Module<EventSystem>();
@@ -33,7 +32,7 @@ void UISystem::RunLayoutRebuilds() {
     std::vector<Ref<RectTransform>> batch;
     batch.swap(pendingLayouts);
     for (const auto& r : batch) {
-      if (RectTransform* rt = r.Get(); rt && rebuildLayout) rebuildLayout(rt);
+      if (RectTransform* rt = r.Get()) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
     }
   }
 }

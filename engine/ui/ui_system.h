@@ -21,8 +21,6 @@ struct UISystem {
   static UISystem& Get();
   void MarkLayoutForRebuild(RectTransform* rect);
   void RunLayoutRebuilds();
-  // Set by the layout module: rebuilds one marked rectangle.
-  static std::function<void(RectTransform*)> rebuildLayout;
 };
 
 }  // namespace engine
