@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "engine/assets/asset_codecs.h"
 #include "engine/audio/audio_output.h"
+#include "engine/bundles/bundle_writer.h"
+#include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager_behaviour.h"
 #include "framework/core/kernel.h"
 #include "framework/core/kernel_internal_component.h"
@@ -228,6 +232,59 @@ TEST_F(AudioManagerTest, StopByNameTakesBothKindsAndPositionedSoundsOwnTheirObje
 TEST_F(AudioManagerTest, AMissingClipFailsAsTheAssetManagerDoes) {
   EXPECT_THROW(AudioManager::PlayClip(AudioType::Sound, "nope"), std::out_of_range);
   EXPECT_TRUE(AudioManager::sourceCache.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Clips from a real bundle through the asset manager, with the behaviour as owner.
+class AudioManagerBundleTest : public vesk_test::EngineTest {
+ protected:
+  AudioManagerBundleTest() {
+    engine::AudioOutput::UseNullOutput();
+    AudioManager::ResetForTests();
+    framework::AssetsManager::Shutdown();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesk_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir_ / "audio");
+    engine::AudioClip clip;
+    clip.frequency = 8000;
+    clip.samples.assign(800, 7);
+    engine::BundleWriter w;
+    w.AddAsset("AudioClip", "hit", "audio/hit.wav", engine::EncodeWav(clip));
+    EXPECT_TRUE(w.Write((dir_ / "audio/sfx.bundle").string()));
+    framework::AssetsManager::basePath = dir_.string();
+    framework::AssetsManager::assetBundleAddress.indexes = {"audio/sfx.bundle"};
+    framework::AssetsManager::assetBundleAddress.assetAddresses["AudioClip"]["hit"] = {0};
+    engine::GameObject::Create("Canvas")->AddComponent<framework::Kernel>();
+  }
+  ~AudioManagerBundleTest() override {
+    AudioManager::ResetForTests();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    framework::AssetsManager::Shutdown();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(AudioManagerBundleTest, ClipsComeFromTheirBundleAndLetItGoWhenIdle) {
+  int64_t uid = AudioManager::PlayClip(AudioType::Sound, "hit");
+  ASSERT_NE(uid, -1);
+  const framework::AudioInfo& info = AudioManager::sourceCache.at(uid);
+  EXPECT_EQ(info.bundleName, "audio/sfx.bundle");
+  ASSERT_NE(info.audioSource->clip(), nullptr);
+  EXPECT_EQ(info.audioSource->clip()->sampleCount(), 800);
+  auto* owner = framework::KernelInternalComponent::instance->GetAudioManagerBehaviour();
+  EXPECT_EQ(framework::AssetsManager::refBundle.at(owner->instanceID),
+            std::vector<std::string>{"audio/sfx.bundle"});
+  AudioManager::Stop(uid);
+  AudioManager::ReleaseIdleAudioSource();
+  EXPECT_FALSE(framework::AssetsManager::refBundle.count(owner->instanceID));
+  EXPECT_THROW(AudioManager::PlayClip(AudioType::Sound, "missing"), framework::AssetsException);
 }
 
 }  // namespace
