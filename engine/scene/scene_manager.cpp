@@ -3,17 +3,32 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/templates/template.h"
 
 namespace engine {
 
 namespace {
 constexpr float kStep = 0.3f;
 constexpr float kStall = 0.9f;
+
+// Built-in scenes shipped as scene documents: "Scenes/<name>.json" in the resources.
+std::optional<std::string> BuiltInDocument(const std::string& name) {
+  return Resources::LoadBytes("Scenes/" + name + ".json");
+}
+
+void BuildFromDocument(const std::string& name, const std::string& text, Scene* scene) {
+  auto doc = SceneDocument::Parse(name, text, [](const std::string& kind, const std::string& asset) {
+    return Resources::Load(asset, TypeRegistry::FindByName(kind));
+  });
+  if (doc) InstantiateScene(*doc, scene);
+}
 }  // namespace
 
 // Per-engine state of scene loading.
@@ -40,7 +55,7 @@ class SceneLoading {
     for (const auto& [id, s] : sources) {
       if (s.has && s.has(name)) return true;
     }
-    return false;
+    return BuiltInDocument(name).has_value();
   }
 
   Scene* Make(const std::string& name) {
@@ -59,6 +74,7 @@ class SceneLoading {
           return;
         }
       }
+      if (auto text = BuiltInDocument(name)) BuildFromDocument(name, *text, scene);
     });
     if (engine_.ActiveScene() == scene && before) engine_.SetActiveScene(before);
     Notify(loaded, scene);

@@ -1,8 +1,9 @@
 #pragma once
 // Loading and unloading scenes additively, at once or over frames. A scene is made
-// by a scene source: code registered under the scene's name (built-in scenes), or
-// a source added by another module (scenes held in loaded bundles). Build indexes
-// are positions in the build's scene list.
+// by code registered under its name, by a source added by another module (scenes
+// held in loaded bundles), or from its scene document among the built-in resources
+// ("Scenes/<name>.json"), tried in that order. Build indexes are positions in the
+// build's scene list.
 //
 // An asynchronous operation advances once per frame, after the frame's script work
 // (end of frame), one operation at a time in request order: its progress climbs to

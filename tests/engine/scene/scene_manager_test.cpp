@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/resources/resources.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -43,7 +46,8 @@ TEST_F(SceneLoadingTest, UnknownScenesAreLoggedErrorsAndLoadNothing) {
   int scenes = SceneManager::sceneCount();
   EXPECT_EQ(SceneManager::LoadScene("Nowhere"), nullptr);
   EXPECT_EQ(SceneManager::LoadSceneAsync(7), nullptr);
-  EXPECT_EQ(SceneManager::LoadSceneAsync("Init"), nullptr);  // listed, but nothing makes it
+  SceneManager::SetBuildScenes({"Ghost"});
+  EXPECT_EQ(SceneManager::LoadSceneAsync(0), nullptr);  // listed, but nothing makes it
   EXPECT_EQ(log_.Count(engine::LogType::Error), 3);
   EXPECT_EQ(SceneManager::sceneCount(), scenes);
 }
@@ -113,6 +117,27 @@ TEST_F(SceneLoadingTest, AddedSourcesServeScenesByName) {
   EXPECT_EQ(s->rootCount(), 1u);
   SceneManager::RemoveSceneSource(id);
   EXPECT_EQ(SceneManager::LoadScene("FromBundle"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, BuiltInSceneDocumentsComeFromTheResources) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("vesk_scenes_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir / "Scenes");
+  std::ofstream(dir / "Scenes" / "Lobby.json") << R"({"roots": [{"name": "Lobby Camera"}, {"name": "Shop"}]})";
+  std::ofstream(dir / "Scenes" / "Broken.json") << "not json";
+  std::string saved = engine::Resources::root();
+  engine::Resources::SetRoot(dir.string());
+  engine::Scene* lobby = SceneManager::LoadScene("Lobby");
+  ASSERT_TRUE(lobby);
+  ASSERT_EQ(lobby->rootCount(), 2u);
+  EXPECT_EQ(lobby->GetRootGameObjects()[1]->name(), "Shop");
+  engine::Scene* broken = SceneManager::LoadScene("Broken");  // an empty scene and a logged error
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->rootCount(), 0u);
+  EXPECT_GE(log_.Count(engine::LogType::Error), 1);
+  engine::Resources::SetRoot(saved);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
