@@ -31,6 +31,7 @@ class ToastParent : public TestPage {};
 class LoadingPage : public TestPage {};
 class KeptPage : public TestPage {};
 class OtherPage : public framework::UIBehaviour {};
+class TopPage : public TestPage {};
 
 template <class C>
 void PageFields(engine::TypeBuilder<C>& b) {
@@ -46,6 +47,7 @@ VESK_REGISTER_TYPE_WITH(LoadingPage, TestPage,
                         [](auto& b) { b.Attribute(framework::UIAttribute(framework::UITag::RecycleImmediate)); });
 VESK_REGISTER_TYPE_WITH(KeptPage, TestPage,
                         [](auto& b) { b.Attribute(framework::UIAttribute(framework::UITag::UnRecyclable)); });
+VESK_REGISTER_TYPE_WITH(TopPage, TestPage, [](auto& b) { b.Attribute(framework::UIAttribute(5)); });
 VESK_REGISTER_TYPE_WITH(OtherPage, framework::UIBehaviour, [](auto& b) { PageFields(b); });
 
 const char* kLayerNodes[] = {"Hidden", "NoneUI", "Dynamic", "Bottom", "Middle", "Top", "Highest", "Popup"};
@@ -68,11 +70,12 @@ class UIManagerTest : public vesk_test::EngineTest {
                                     {"通用提示父级", "ToastParent", 6},
                                     {"遮罩界面", "LoadingPage", 5},
                                     {"设置界面", "KeptPage", 6},
-                                    {"审核界面", "OtherPage", 2}});
+                                    {"审核界面", "OtherPage", 2},
+                                    {"顶部界面", "TopPage", 3}});
     WriteBundle("ui/bag.bundle", {{"背包界面", "TestPage", 2}});
     auto& address = framework::AssetsManager::assetBundleAddress;
     address.indexes = {"ui/pages.bundle", "ui/bag.bundle"};
-    for (const char* n : {"主页界面", "商城界面", "图鉴界面", "天赋界面", "通用提示父级", "遮罩界面", "设置界面", "审核界面"}) {
+    for (const char* n : {"主页界面", "商城界面", "图鉴界面", "天赋界面", "通用提示父级", "遮罩界面", "设置界面", "审核界面", "顶部界面"}) {
       address.assetAddresses["Template"][n] = {0};
     }
     address.assetAddresses["Template"]["背包界面"] = {1};
@@ -148,6 +151,18 @@ TEST_F(UIManagerTest, OpenPlacesThePageUnderItsLayerAndCountsIt) {
   auto* mid = UIManager::Open<TestPage>(UIType::图鉴界面);
   EXPECT_EQ(mid->transform()->parent(), Node("Middle"));
   EXPECT_EQ(Node("Middle")->GetChild(Node("Middle")->childCount() - 1), mid->transform());
+}
+
+TEST_F(UIManagerTest, TopTaggedPagesStayAboveLaterPagesOfTheirLayer) {
+  auto* top = UIManager::Open<TestPage>(UIType::顶部界面);
+  ASSERT_EQ(UIManager::layerPriority.size(), 1u);
+  EXPECT_EQ(UIManager::layerPriority[0].second, 5);
+  auto* mid = UIManager::Open<TestPage>(UIType::图鉴界面);
+  engine::Transform* middle = Node("Middle");
+  EXPECT_EQ(middle->GetChild(middle->childCount() - 1), top->transform());
+  EXPECT_EQ(middle->GetChild(middle->childCount() - 2), mid->transform());
+  UIManager::Open(UIType::主页界面);  // another layer: no effect there
+  EXPECT_EQ(middle->GetChild(middle->childCount() - 1), top->transform());
 }
 
 TEST_F(UIManagerTest, OpenAsTheWrongClassThrowsAfterOpening) {
