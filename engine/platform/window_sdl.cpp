@@ -181,6 +181,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
           break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen(*impl);
+          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) impl->engine->SendApplicationPause(true);
+          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) impl->engine->SendApplicationPause(false);
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             impl->engine->SendApplicationFocus(false);
             impl->engine->SendApplicationPause(true);

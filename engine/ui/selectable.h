@@ -5,6 +5,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {
