@@ -93,8 +93,12 @@ void Reparent(UIBehaviour* page, engine::Transform* node) {
   if (page && node) page->transform()->SetParent(node, false);
 }
 
-const bool installed = [] {
+void InstallHandler() {
   UIBehaviour::pageDisposeHandler = [](UIBehaviour* ui) { UIManager::DisposeHandle(ui); };
+}
+
+const bool installed = [] {
+  InstallHandler();
   return true;
 }();
 
@@ -325,6 +329,7 @@ void UIManager::ResetForTests() {
   uiCount = 0;
   dynamicIndex.clear();
   N() = Nodes{};
+  InstallHandler();
 }
 
 }  // namespace framework

@@ -8,7 +8,6 @@
 
 #include "engine/bundles/bundle_writer.h"
 #include "engine/core/scene.h"
-#include "engine/templates/serialized_field.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/core/kernel.h"
 #include "framework/core/kernel_internal_component.h"
@@ -33,12 +32,7 @@ class KeptPage : public TestPage {};
 class OtherPage : public framework::UIBehaviour {};
 class TopPage : public TestPage {};
 
-template <class C>
-void PageFields(engine::TypeBuilder<C>& b) {
-  engine::SerializeField(b, "uiName", static_cast<std::string C::*>(&C::uiName));
-  engine::SerializeField(b, "uiLayer", static_cast<framework::UILayer C::*>(&C::uiLayer));
-}
-VESK_REGISTER_TYPE_WITH(TestPage, framework::UIBehaviour, [](auto& b) { PageFields(b); });
+VESK_REGISTER_TYPE(TestPage, framework::UIBehaviour);
 VESK_REGISTER_TYPE_WITH(ToastParent, TestPage, [](auto& b) {
   b.Attribute(framework::UIAttribute(framework::UITag::RecycleImmediate));
   b.Attribute(framework::UIAttribute(framework::UITag::CrossScene));
@@ -48,7 +42,7 @@ VESK_REGISTER_TYPE_WITH(LoadingPage, TestPage,
 VESK_REGISTER_TYPE_WITH(KeptPage, TestPage,
                         [](auto& b) { b.Attribute(framework::UIAttribute(framework::UITag::UnRecyclable)); });
 VESK_REGISTER_TYPE_WITH(TopPage, TestPage, [](auto& b) { b.Attribute(framework::UIAttribute(5)); });
-VESK_REGISTER_TYPE_WITH(OtherPage, framework::UIBehaviour, [](auto& b) { PageFields(b); });
+VESK_REGISTER_TYPE(OtherPage, framework::UIBehaviour);
 
 const char* kLayerNodes[] = {"Hidden", "NoneUI", "Dynamic", "Bottom", "Middle", "Top", "Highest", "Popup"};
 
