@@ -190,6 +190,12 @@ TEST(CompositeFormat, FillsArguments) {
   EXPECT_EQ(Format("{0:F1}%", 12.25f), "12.3%");
   EXPECT_EQ(Format("无法从{0}获取到时间=/\n{1}", "host", "err"), "无法从host获取到时间=/\nerr");
   EXPECT_EQ(Format("no arguments"), "no arguments");
+  // Forms the game's texts use.
+  EXPECT_EQ(Format("{0:F0}/{1}", 150.6f, 200), "151/200");
+  EXPECT_EQ(Format("角色大图{0:00}", 5), "角色大图05");
+  EXPECT_EQ(Format("{0} MB", 3824), "3824 MB");
+  EXPECT_EQ(ToString(9999.0f, "f0"), "9999");
+  EXPECT_EQ(ToString(59.6f, "0.00"), "59.60");
 }
 
 TEST(CompositeFormat, MalformedCompositesThrow) {

@@ -272,6 +272,7 @@ TEST_F(AsyncTaskTest, RoutinesNeverResumeOnADisposedOwner) {
     ADD_FAILURE() << "resumed on a destroyed script";
   };
   bound(script, &destroyed);
+  AsyncTask::AddContinuation(PlayerLoopState::Update, [] { ADD_FAILURE() << "ran for a destroyed script"; }, script);
   engine::Object::DestroyImmediate(script->gameObject());
   Step();
   EXPECT_EQ(destroyed, 4);
