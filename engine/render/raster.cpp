@@ -118,6 +118,7 @@ void Raster::DrawQuad(Texture2D& target, const QuadDraw& q, const Rect& clip) {
   int tr = static_cast<int>(Mathf::Clamp01(q.color.r) * 256), tg = static_cast<int>(Mathf::Clamp01(q.color.g) * 256);
   int tb = static_cast<int>(Mathf::Clamp01(q.color.b) * 256), ta = static_cast<int>(Mathf::Clamp01(q.color.a) * 256);
   int fl = static_cast<int>(Mathf::Clamp01(q.flash) * 256);
+  bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256 && fl == 0;
   bool masked = q.fill.method != FillMask::Method::None && q.fill.amount < 1;
   uint8_t* dst = target.pixels().data();
   int W = target.width();
@@ -135,23 +136,31 @@ void Raster::DrawQuad(Texture2D& target, const QuadDraw& q, const Rect& clip) {
     int xa = x0 + std::max(0, static_cast<int>(std::ceil(lo - 1e-4f)));
     int xb = x0 + std::min(x1 - x0, static_cast<int>(std::ceil(hi - 1e-4f)));
     uint8_t* row = dst + (static_cast<std::size_t>(y) * W) * 4;
-    for (int x = xa; x < xb; ++x) {
-      float k = static_cast<float>(x - x0);
-      float u = u0 + duX * k, v = v0 + dvX * k;
-      if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-      if (masked && !q.fill.Keeps(u, v)) continue;
+    float ua = u0 + duX * static_cast<float>(xa - x0), va = v0 + dvX * static_cast<float>(xa - x0);
+    // Texel coordinates step by a constant per pixel: 16.16 fixed point.
+    int32_t fx = static_cast<int32_t>((uvx + ua * uvw) * 65536.0f), fy = static_cast<int32_t>((uvy + va * uvh) * 65536.0f);
+    int32_t dfx = static_cast<int32_t>(duX * uvw * 65536.0f), dfy = static_cast<int32_t>(dvX * uvh * 65536.0f);
+    for (int x = xa; x < xb; ++x, fx += dfx, fy += dfy) {
+      if (masked) {
+        float k = static_cast<float>(x - xa);
+        if (!q.fill.Keeps(ua + duX * k, va + dvX * k)) continue;
+      }
       int r = 255, g = 255, b = 255, a = 255;
       if (tp) {
-        int tx = std::clamp(static_cast<int>(uvx + u * uvw), 0, tw - 1);
-        int ty = std::clamp(static_cast<int>(uvy + v * uvh), 0, th - 1);
+        int tx = std::clamp(fx >> 16, 0, tw - 1);
+        int ty = std::clamp(fy >> 16, 0, th - 1);
         const uint8_t* s = tp + (static_cast<std::size_t>(ty) * tw + tx) * 4;
-        r = s[0], g = s[1], b = s[2], a = s[3];
+        a = s[3];
+        if (a == 0) continue;
+        r = s[0], g = s[1], b = s[2];
       }
-      r = (r * tr) >> 8, g = (g * tg) >> 8, b = (b * tb) >> 8, a = (a * ta) >> 8;
-      if (fl) {
-        r += ((255 - r) * fl) >> 8;
-        g += ((255 - g) * fl) >> 8;
-        b += ((255 - b) * fl) >> 8;
+      if (!plain) {
+        r = (r * tr) >> 8, g = (g * tg) >> 8, b = (b * tb) >> 8, a = (a * ta) >> 8;
+        if (fl) {
+          r += ((255 - r) * fl) >> 8;
+          g += ((255 - g) * fl) >> 8;
+          b += ((255 - b) * fl) >> 8;
+        }
       }
       Blend(row + static_cast<std::size_t>(x) * 4, r, g, b, a);
     }
