@@ -6,6 +6,8 @@
 // Continuations run inline, inside the call that completes the result. A coroutine
 // returning AsyncResult<T> starts at once; an exception out of it goes to whoever
 // awaits it, and is logged when nobody ever does.
+// Await a named result (`auto r = F(...); x = co_await r;`), never a call with
+// temporaries in the operand: this compiler destroys such temporaries twice.
 #include <coroutine>
 #include <exception>
 #include <functional>

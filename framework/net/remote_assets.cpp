@@ -58,7 +58,8 @@ std::optional<Version> Version::Parse(const std::string& text) {
 
 AsyncResult<bool> RemoteAssets::Init(const std::string& uri, std::function<void()> success,
                                      std::function<void(const std::string&)> error) {
-  DownloadResult body = co_await HttpRequest::Download(uri, 15, nullptr, nullptr, std::move(error));
+  AsyncResult<DownloadResult> download = HttpRequest::Download(uri, 15, nullptr, nullptr, std::move(error));
+  DownloadResult body = co_await download;
   if (!body) co_return false;
   std::optional<Version> parsed = Version::Parse(std::string(body->begin(), body->end()));
   if (!parsed) throw std::runtime_error("RemoteAssets: the version document is malformed");

@@ -1,23 +1,14 @@
 #include "framework/net/runtime.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
 
+#include "engine/device/application.h"
+
 namespace framework {
 namespace {
-
-// Stand-in for the device layer's folder until it is available: $VESK_DATA_DIR,
-// else $XDG_DATA_HOME/vesk, else ~/.local/share/vesk.
-std::string DevicePersistentDataPath() {
-  if (const char* dir = std::getenv("VESK_DATA_DIR"); dir && *dir) return dir;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vesk";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vesk";
-  return (std::filesystem::current_path() / "vesk-data").string();
-}
 
 std::optional<std::string>& Cached() {
   static std::optional<std::string> path;
@@ -39,13 +30,13 @@ const char* RuntimePlatformName(RuntimePlatform platform) {
 
 const std::string& Runtime::framerworkPersistentDataPath() {
   auto& cached = Cached();
-  if (!cached) cached = DevicePersistentDataPath();
+  if (!cached) cached = engine::Application::persistentDataPath();
   return *cached;
 }
 
 std::string Runtime::BundleFolder() { return framerworkPersistentDataPath() + "/Bundles"; }
 
-std::string Runtime::GetVersion() { return "0.1.0"; }
+std::string Runtime::GetVersion() { return engine::Application::version(); }
 
 RuntimePlatform Runtime::GetPlatform() {
 #if defined(__ANDROID__)

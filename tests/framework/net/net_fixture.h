@@ -2,6 +2,7 @@
 // An engine with a Kernel and a local HTTP server on 127.0.0.1, stepped until a
 // download ends.
 #include <functional>
+#include <thread>
 
 #include "engine/core/game_object.h"
 #include "engine/net/gate.h"
@@ -18,11 +19,16 @@ class NetTest : public EngineTest {
     canvas_ = engine::GameObject::Create("Canvas");
     kernel_ = canvas_->AddComponent<framework::Kernel>();
   }
-  // Steps frames, letting the server answer between them, until `done` holds.
-  bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+  // Steps frames until `done` holds, letting the server answer (and the pool task
+  // run) between them.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 100000) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
-      engine::WebRequest::WaitForActivity(10);
+      if (engine::WebRequest::runningCount() > 0) {
+        engine::WebRequest::WaitForActivity(10);
+      } else {
+        std::this_thread::yield();
+      }
       Step();
     }
     return done();

@@ -1,0 +1,49 @@
+#pragma once
+// The start-up bundle check: compare the stored bundles with the remote bundle list
+// (MD5 of each file, on a pool thread) and fetch the missing or damaged ones.
+//
+// The stored bundles live in Runtime::BundleFolder(): entries of the downloaded
+// list are confined to it, so no list can reach the save files beside it. A fetched
+// bundle replaces the stored file only after its MD5 matched; a failed fetch leaves
+// the old file as it was.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/bundle/bundle_list.h"
+#include "framework/net/async_result.h"
+
+namespace framework {
+
+using BundleQueue = std::deque<BundleDetail>;
+
+class AssetsBundleCheck {
+ public:
+  // The entries of `android` whose file below `resourceRootPath` is missing or whose
+  // MD5 differs, in list order. `progress` (if given) gets done/total after each
+  // entry, on the calling thread; `cancel` (if given) ends the walk early. Error lines
+  // go to `logError`, or to the engine log when it is empty (a pool thread hands
+  // them to the main thread, where the log's listeners expect them).
+  static BundleQueue CheckIntegrity(const std::string& resourceRootPath, const AssetsBundleDownloadInfo& downloadInfo,
+                                    const std::function<void(float)>& progress,
+                                    const std::atomic<bool>* cancel = nullptr,
+                                    const std::function<void(const std::string&)>& logError = nullptr);
+
+  // Fetches each queued bundle in turn from the remote bundle address; true when every
+  // one arrived and matched its hash.
+  static AsyncResult<bool> FixResouces(std::string resourceRootPath, BundleQueue bundles,
+                                       std::function<void(float)> progress,
+                                       std::function<void(uint64_t)> downloadedBytes);
+
+  // Downloads the list (15 s) and runs CheckIntegrity on a pool thread; nothing when no
+  // list was obtained. `progress` is called on the main thread.
+  static AsyncResult<std::optional<BundleQueue>> CheckBundle(std::function<void(float)> progress);
+  // FixResouces over the bundle folder; logs "修复失败" when it fails.
+  static AsyncResult<bool> RepairBundle(BundleQueue downloadQueue, std::function<void(float)> progress,
+                                        std::function<void(uint64_t)> donwloadedBytes);
+};
+
+}  // namespace framework
