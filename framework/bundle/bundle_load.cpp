@@ -1,6 +1,7 @@
 #include "framework/bundle/bundle_load.h"
 
 #include "engine/device/application.h"
+#include "engine/templates/serialized_field.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/bundle/assets_bundle_check.h"
 #include "framework/bundle/project_setting.h"
@@ -90,12 +91,15 @@ void BundleLoadUIRef::FinishCallback(std::function<void()> action) {
 }
 
 void BundleLoadUIRef::Show(float value, const std::string& speedText) {
-  progressbar = value;
-  speed = speedText;
+  if (engine::Slider* bar = progressbar.Get()) bar->SetValue(value);
+  if (engine::Text* label = speed.Get()) label->SetText(speedText);
 }
 
 VESK_REGISTER_TYPE(BundleLoad, WorkBehaviour);
-VESK_REGISTER_TYPE_WITH(BundleLoadUIRef, UIBehaviour,
-                        [](auto& b) { b.Attribute(UIAttribute(UITag::RecycleImmediate)); });
+VESK_REGISTER_TYPE_WITH(BundleLoadUIRef, UIBehaviour, [](auto& b) {
+  b.Attribute(UIAttribute(UITag::RecycleImmediate));
+  engine::SerializeField(b, "progressbar", &BundleLoadUIRef::progressbar);
+  engine::SerializeField(b, "speed", &BundleLoadUIRef::speed);
+});
 
 }  // namespace framework

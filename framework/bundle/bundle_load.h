@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "framework/core/component.h"
 #include "framework/core/ui_behaviour.h"
 
@@ -25,11 +27,9 @@ class BundleLoad : public WorkBehaviour {
 
 class BundleLoadUIRef : public UIBehaviour {
  public:
+  engine::Ref<engine::Slider> progressbar;
+  engine::Ref<engine::Text> speed;
   BundleLoad* load = nullptr;
-
-  // The bar and the speed label as last shown.
-  float progressbar = 0;
-  std::string speed;
 
   void OnCreate() override;
   void FinishCallback(std::function<void()> action);

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Serves the bundles and bundlelist.json of a bundle folder on 127.0.0.1"};
   std::filesystem::path exe = std::filesystem::absolute(argv[0]).parent_path();
   std::string root = (exe / "StreamingAssets").string();
-  int port = 8600;
+  int port = 8080;  // the RemoteUrl of the sample build settings
   app.add_option("--root", root, "Bundle folder to serve")->check(CLI::ExistingDirectory)->capture_default_str();
   app.add_option("--port", port, "Port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535))->capture_default_str();
   CLI11_PARSE(app, argc, argv);

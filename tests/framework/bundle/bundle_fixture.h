@@ -11,6 +11,7 @@
 #include "engine/crypto/crypto.h"
 #include "engine/device/application.h"
 #include "engine/resources/resources.h"
+#include "engine/templates/template.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/bundle/bundle_list.h"
 #include "framework/bundle/bundle_load.h"
@@ -94,14 +95,30 @@ class BundleTest : public NetTest {
   // Copies the served bundle into the bundle folder, as a finished earlier start left it.
   void StoreGood(const std::string& url) { WriteFile(Stored(url), ReadFile(served_ / url)); }
 
-  // The page as start-up makes it: the script on an object, its create walk, the finish action.
+  // The page as start-up makes it: the built-in template instantiated, its create
+  // walk, the finish action.
   framework::BundleLoadUIRef* MakePage() {
-    auto* go = engine::GameObject::Create("BundleLoad");
-    page_ = go->AddComponent<framework::BundleLoadUIRef>();
+    WriteFile(resources_ / "Template/BundleLoad.json", kPageTemplate);
+    engine::Template* tpl = engine::Resources::LoadTemplate("Template/BundleLoad");
+    EXPECT_NE(tpl, nullptr);
+    engine::GameObject* go = tpl ? engine::Instantiate(*tpl) : nullptr;
+    page_ = go ? go->GetComponent<framework::BundleLoadUIRef>() : nullptr;
+    EXPECT_TRUE(page_);
     framework::Lifecycle::RunOnCreate(go);
     page_->FinishCallback([this] { ++finished_; });
     return page_.Get();
   }
+  float Bar() const { return page_->progressbar->value(); }
+  std::string SpeedText() const { return page_->speed->text(); }
+
+  static constexpr const char* kPageTemplate = R"({
+    "name": "BundleLoad", "transform": {"type": "RectTransform"},
+    "components": [{"type": "BundleLoadUIRef", "fields": {"uiName": "BundleLoad",
+      "progressbar": {"path": "progressbar", "component": "Slider"},
+      "speed": {"path": "speed", "component": "Text"}}}],
+    "children": [
+      {"name": "progressbar", "transform": {"type": "RectTransform"}, "components": [{"type": "Slider"}]},
+      {"name": "speed", "transform": {"type": "RectTransform"}, "components": [{"type": "Text"}]}]})";
 
   std::vector<std::string> BundleRequests() const {
     std::vector<std::string> out;

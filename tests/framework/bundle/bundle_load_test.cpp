@@ -27,8 +27,8 @@ TEST_F(BundleLoadTest, FirstStartFetchesEverythingAndASecondStartNothing) {
   StartHost();
   MakePage();
   Step(2);  // the start, then the first update
-  EXPECT_EQ(page_->speed, "0B/s");
-  EXPECT_FLOAT_EQ(page_->progressbar, 0.0f);
+  EXPECT_EQ(SpeedText(), "0B/s");
+  EXPECT_FLOAT_EQ(Bar(), 0.0f);
   ASSERT_TRUE(StepUntil([this] { return finished_ > 0; }));
   EXPECT_EQ(finished_, 1);
   EXPECT_TRUE(log_.Contains("完成验证"));
@@ -71,7 +71,7 @@ TEST_F(BundleLoadTest, OnlyMissingAndDamagedBundlesAreFetched) {
   EXPECT_TRUE(log_.Contains("b.bundle不存在"));
   EXPECT_EQ(ReadFile(Stored("a.bundle")), ReadFile(served_ / "a.bundle"));
   EXPECT_EQ(ReadFile(Stored("sub/b.bundle")), ReadFile(served_ / "sub/b.bundle"));
-  EXPECT_FLOAT_EQ(page_ ? page_->progressbar : 1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(page_ ? Bar() : 1.0f, 1.0f);
 }
 
 TEST_F(BundleLoadTest, AFailedFetchKeepsTheStoredFileAndStartUpGoesOn) {
@@ -151,7 +151,7 @@ TEST_F(BundleLoadTest, LocalBundlesSkipTheCheck) {
   EXPECT_EQ(finished_, 1);
   EXPECT_TRUE(host_.requests().empty());
   EXPECT_EQ(AssetsManager::basePath, served_.path());
-  EXPECT_FLOAT_EQ(page_ ? page_->progressbar : 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(page_ ? Bar() : 0.0f, 0.0f);
 }
 
 TEST_F(BundleLoadTest, UnsafeListPathsAreRefusedAndNothingOutsideTheBundleFolderChanges) {
@@ -202,11 +202,11 @@ TEST_F(BundleLoadTest, TheSpeedLabelShowsTheBytesOfTheLastSecond) {
   MakePage();
   ASSERT_TRUE(StepUntil([this] { return host_.requests().size() == 2; }));
   // Half the body has arrived; then a second of frames passes.
-  for (int i = 0; i < 200 && page_->speed == "0B/s"; ++i) {
+  for (int i = 0; i < 200 && SpeedText() == "0B/s"; ++i) {
     engine::WebRequest::WaitForActivity(5);
     Step(1, 0.25);
   }
-  EXPECT_EQ(page_->speed, framework::HttpRequest::CovertSize(big.size() / 2));
+  EXPECT_EQ(SpeedText(), framework::HttpRequest::CovertSize(big.size() / 2));
   hold_.Open();
   ASSERT_TRUE(StepUntil([this] { return finished_ > 0; }));
   EXPECT_EQ(ReadFile(Stored("big.bundle")), big);
