@@ -154,6 +154,12 @@ void Engine::UnregisterScript(Script* s) {
   scriptsDirty_ = true;
 }
 
+void Engine::ForEachActiveScript(const std::function<void(Script*)>& fn) {
+  ForEachScript([&fn](Script* s) {
+    if (s->started_ && s->enableDelivered()) fn(s);
+  });
+}
+
 std::size_t Engine::scriptCount() const {
   return static_cast<std::size_t>(std::count_if(scripts_.begin(), scripts_.end(), [](Script* s) { return s; }));
 }

@@ -141,6 +141,8 @@ class Engine {
   void RegisterScript(Script* s);
   void UnregisterScript(Script* s);
   std::size_t scriptCount() const;
+  // Scripts that started and are enabled on active objects, in execution order.
+  void ForEachActiveScript(const std::function<void(Script*)>& fn);
   RoutineHandle StartRoutine(Script* owner, Routine routine);
   void StopRoutine(uint64_t id);
   void StopRoutinesOf(const Script* owner);

@@ -34,6 +34,9 @@ class Script : public Behaviour {
   virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
   virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
+  // Immediate-mode interface pass (only where engine::GUI is enabled).
+  virtual void OnGUI() {}
+
   // Application notifications.
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}

@@ -1,0 +1,433 @@
+#include "platform/server/orvik_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/script.h"
+#include "engine/crypto/crypto.h"
+#include "engine/net/web_request.h"
+#include "engine/text/format.h"
+#include "platform/settings/platform_setting.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<OrvikService>& Slot() {
+  static std::unique_ptr<OrvikService> s;
+  return s;
+}
+
+std::string ValueText(const nlohmann::ordered_json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+  if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
+  if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
+  return v.dump();
+}
+
+// The "code" member as a decimal integer; nothing when absent or not a number.
+std::optional<int64_t> AnswerCode(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("code")) return std::nullopt;
+  const auto& c = j["code"];
+  if (c.is_number_integer()) return c.get<int64_t>();
+  if (c.is_string()) {
+    const std::string& s = c.get_ref<const std::string&>();
+    if (s.empty()) return std::nullopt;
+    std::size_t i = (s[0] == '-') ? 1 : 0;
+    if (i == s.size()) return std::nullopt;
+    for (std::size_t k = i; k < s.size(); ++k) {
+      if (s[k] < '0' || s[k] > '9') return std::nullopt;
+    }
+    try {
+      return std::stoll(s);
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+engine::Routine PostRoutine(std::shared_ptr<engine::WebRequest> req,
+                            std::function<void(const engine::WebRequest&)> done) {
+  req->SendWebRequest();
+  co_await engine::WaitUntil([req] { return req->isDone(); });
+  done(*req);
+}
+
+}  // namespace
+
+OrvikService* OrvikService::Instance() { return Slot().get(); }
+
+void OrvikService::Init(engine::Script* holder, bool isChina, const std::string& gameId, const std::string& gameKey,
+                        const std::string& channel) {
+  if (Slot()) return;
+  Slot().reset(new OrvikService(holder, isChina, gameId, gameKey, channel));
+}
+
+void OrvikService::Shutdown() { Slot().reset(); }
+
+OrvikService::OrvikService(engine::Script* holder, bool isChina, std::string gameId, std::string gameKey,
+                           std::string channel)
+    : _holder(holder), _gameId(std::move(gameId)), _gameKey(std::move(gameKey)), _channel(std::move(channel)) {
+  const PlatformSetting& s = PlatformSetting::Current();
+  _apiUrl = isChina ? s.serverDomestic : s.serverOverseas;
+}
+
+std::string OrvikService::CommonKey() const { return _gameKey.substr(0, 8); }
+
+std::string OrvikService::SessionKey() const {
+  std::string t = _tokenId.substr(0, 4);
+  t.erase(std::remove(t.begin(), t.end(), '-'), t.end());
+  return t + _gameKey.substr(0, 4);
+}
+
+nlohmann::ordered_json OrvikService::GetBaseJsonData() const {
+  nlohmann::ordered_json j;
+  j["gameid"] = _gameId;
+  j["nonce"] = std::to_string(engine::Random::Range(0, 100000000));
+  j["timestamp"] = static_cast<int32_t>(std::llround(engine::UnixMillisNow() / 1000.0));
+  return j;
+}
+
+nlohmann::ordered_json OrvikService::GetUserJsonData() const {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["userid"] = _userId;
+  j["token"] = _tokenId;
+  return j;
+}
+
+std::string OrvikService::GetSign(const nlohmann::ordered_json& body, const std::string& gameKey) {
+  std::vector<std::string> values;
+  for (auto it = body.begin(); it != body.end(); ++it) {
+    if (it.key() == "sign") continue;
+    values.push_back(ValueText(it.value()));
+  }
+  values.push_back(gameKey);
+  std::sort(values.begin(), values.end());
+  std::string joined;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) joined += "&";
+    joined += values[i];
+  }
+  return engine::crypto::Md5Hex(joined, true);
+}
+
+std::string OrvikService::CheckError(bool transportFailed, const std::string& transportError,
+                                     const std::string& answer) {
+  int64_t code;
+  if (transportFailed) {
+    code = -1;
+  } else if (answer.empty()) {
+    code = 0;
+  } else {
+    nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+    std::optional<int64_t> c = j.is_discarded() ? std::nullopt : AnswerCode(j);
+    if (!c) {
+      // Not the server's form at all: still one failure for the caller.
+      return engine::Format("code = {0},\r\nmsg={1}", -2, "bad answer");
+    }
+    code = *c;
+    if (code == 200 || code == 2000 || code == 2100 || code == 2200) return {};
+    static const std::pair<int, const char*> known[] = {
+        {4001, "code = {0},错误的随机数"},       {4002, "code = {0},错误的时间"},
+        {4003, "code = {0},错误的签名"},         {4004, "code = {0},错误的游戏"},
+        {4005, "code = {0},错误的授权"},         {4006, "code = {0},错误的订单"},
+        {4007, "code = {0},错误的标识"},         {4008, "code = {0},用户登录异常"},
+        {4009, "code = {0},服务器维护中"},       {4010, "code = {0},验证码错误或者已过期"},
+        {4011, "code = {0},实名制验证失败"},     {4012, "code = {0},登陆奖励领取失败"},
+        {5001, "code = {0},vip每日奖励领取失败"}};
+    for (auto& [k, text] : known) {
+      if (k == code) return engine::Format(text, code);
+    }
+  }
+  return engine::Format("code = {0},\r\nmsg={1}", code, transportError);
+}
+
+std::optional<std::string> OrvikService::DecryptDES(const std::string& text, const std::string& key,
+                                                    const std::string& iv) {
+  auto raw = engine::crypto::Base64Decode(text);
+  if (!raw) {
+    engine::Debug::LogError("DES解密字符串错误 : the data is not Base64");
+    return std::nullopt;
+  }
+  auto plain = engine::crypto::DesCbcDecrypt(*raw, key, iv);
+  if (!plain) {
+    engine::Debug::LogError("DES解密字符串错误 : the data does not decrypt with the key");
+    return std::nullopt;
+  }
+  return plain;
+}
+
+void OrvikService::PostJson(const std::string& path, nlohmann::ordered_json body, ResultCallback done) {
+  body["sign"] = GetSign(body, _gameKey);
+  std::string text = body.dump();
+  std::string url = _apiUrl + path;
+  engine::Debug::Log("发起请求:Url=" + url + "\r\ndata=" + RedactForLog(text));
+  auto req = engine::WebRequest::Post(url, std::vector<uint8_t>(text.begin(), text.end()),
+                                      "application/json;charset=utf-8");
+  req->SetRequestHeader("av", AppVersionName());
+  req->timeout = PlatformSetting::Current().requestTimeout;  // every request ends, even on a silent server
+  bool editorRun = PlatformSetting::Current().facade == "editor";
+  auto finish = [path, done = std::move(done), editorRun](const engine::WebRequest& r) {
+    std::string answer = r.text();
+    bool failed = r.result() != engine::WebRequestResult::Success;
+    std::string error = CheckError(failed, r.error(), answer);
+    if (editorRun) engine::Debug::Log("请求返回原始数据:" + RedactForLog(answer));
+    if (error.empty()) {
+      if (done) done(1, answer);
+    } else {
+      engine::Debug::LogError("请求-" + path + "\r\n错误-" + error);
+      if (done) done(2, error);
+    }
+  };
+  if (!_holder) {
+    finish(*req);  // never sent: a transport failure
+    return;
+  }
+  _holder->StartRoutine(PostRoutine(req, std::move(finish)));
+}
+
+void OrvikService::PostDecrypted(const std::string& path, nlohmann::ordered_json body, bool sessionKey,
+                                 ResultCallback done) {
+  PostJson(path, std::move(body), [this, sessionKey, done = std::move(done)](int code, const std::string& text) {
+    if (code != 1) {
+      if (done) done(code, text);
+      return;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    std::string data = (!j.is_discarded() && j.contains("data") && j["data"].is_string()) ? j["data"].get<std::string>() : "";
+    auto plain = DecryptDES(data, sessionKey ? SessionKey() : CommonKey(), PlatformSetting::Current().IvBytes());
+    // The cipher text is never handed on as if it were the answer.
+    if (!plain) {
+      if (done) done(2, "DES解密字符串错误");
+      return;
+    }
+    if (done) done(1, *plain);
+  });
+}
+
+void OrvikService::Config(ResultCallback callback) {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["appVer"] = "0";
+  j["lastVer"] = 0;
+  PostDecrypted("/api/Config/Sync", std::move(j), false, std::move(callback));
+}
+
+void OrvikService::OldLogin(const std::string& uid, const std::string& uname, const std::string& icon,
+                            ResultCallback callback) {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["markid"] = uid;
+  j["name"] = uname;
+  j["type"] = 0;
+  j["icon"] = icon;
+  PostJson("/api/User/Login", std::move(j), [this, callback = std::move(callback)](int code, const std::string& text) {
+    engine::Debug::Log("OldLogin: " + RedactForLog(text));
+    if (code != 1) {
+      if (callback) callback(code, text);
+      return;
+    }
+    nlohmann::json a = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json* data = (!a.is_discarded() && a.contains("data") && a["data"].is_object()) ? &a["data"] : nullptr;
+    if (!data || !(*data).contains("tokenid") || !(*data).contains("userid")) {
+      if (callback) callback(2, "code = -2,\r\nmsg=login answer without a session");
+      return;
+    }
+    auto asText = [](const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
+    _tokenId = asText((*data)["tokenid"]);
+    _userId = asText((*data)["userid"]);
+    if (callback) callback(1, _userId);
+  });
+}
+
+void OrvikService::ArchiveRequest(const std::string& path, const std::string& archiveStr, int32_t archiveVersion,
+                                  ResultCallback callback) {
+  nlohmann::ordered_json j = GetUserJsonData();
+  j["archive"] = archiveStr;
+  j["archiveVersion"] = archiveVersion;
+  PostDecrypted(path, std::move(j), true, [this, callback = std::move(callback)](int code, const std::string& text) {
+    if (code != 1) {
+      if (callback) callback(code, text);
+      return;
+    }
+    nlohmann::json a = nlohmann::json::parse(text, nullptr, false);
+    if (a.is_discarded() || !a.is_object()) {
+      if (callback) callback(2, "code = -2,\r\nmsg=archive answer is not an object");
+      return;
+    }
+    int32_t version = 0;
+    if (a.contains("Archiveversion")) {
+      std::string v = a["Archiveversion"].is_string() ? a["Archiveversion"].get<std::string>() : a["Archiveversion"].dump();
+      try {
+        std::size_t used = 0;
+        long long n = std::stoll(v, &used);
+        version = (used == v.size() && n >= INT32_MIN && n <= INT32_MAX) ? static_cast<int32_t>(n) : 0;
+      } catch (...) {
+        version = 0;
+      }
+    }
+    _gameServerArchiveVersion = version;
+    std::string archive;
+    if (a.contains("Archive") && a["Archive"].is_string()) archive = a["Archive"].get<std::string>();
+    if (callback) callback(1, archive);
+  });
+}
+
+void OrvikService::OldCommitArchive(const std::string& archiveStr, int32_t archiveVersion, ResultCallback callback) {
+  ArchiveRequest("/api/User/Sync", archiveStr, archiveVersion, std::move(callback));
+}
+
+void OrvikService::CommitArchive(const std::string& archiveStr, int32_t archiveVersion, ResultCallback callback) {
+  ArchiveRequest("/api/Login/Sync", archiveStr, archiveVersion, std::move(callback));
+}
+
+void OrvikService::SaveToCloud(const std::string& data, ResultCallback callback) {
+  OldCommitArchive(data, _gameServerArchiveVersion + 1, std::move(callback));
+}
+
+void OrvikService::LoadFromCloud(ResultCallback callback) { OldCommitArchive("", 0, std::move(callback)); }
+
+void OrvikService::SubmitScore(const std::string& rankId, int32_t score, const std::string& info,
+                               ResultCallback callback) {
+  nlohmann::ordered_json j = GetUserJsonData();
+  j["rankingid"] = rankId;
+  j["score"] = score;
+  j["info"] = info;
+  PostJson("/api/User/UploadScore", std::move(j), std::move(callback));
+}
+
+std::string OrvikService::LeaderboardLink(const std::string& rankId) const {
+  return _apiUrl + "/ranking/index?gameid=" + _gameId + "&userid=" + _userId + "&rankid=" + rankId;
+}
+
+void OrvikService::Version(ResultCallback callback) {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["channel"] = _channel;
+  PostDecrypted("/api/Channelpay/GetAppVersion", std::move(j), false, std::move(callback));
+}
+
+void OrvikService::Announcement(const std::string& version, const std::string& language, ResultCallback callback) {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["channel"] = _channel;
+  j["version"] = version;
+  j["language"] = language;
+  PostDecrypted("/api/Anoncement/GameAnoncementsWithChannel", std::move(j), false, std::move(callback));
+}
+
+void OrvikService::Activity(const std::string& language, ResultCallback callback) {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["channel"] = _channel;
+  j["language"] = language;
+  PostDecrypted("/api/Activity/GetActivitiesWithChannel", std::move(j), false, std::move(callback));
+}
+
+void OrvikService::RedeemCode(const std::string& code, ResultCallback callback) {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["redeemcode"] = code;
+  j["channel"] = _channel;
+  PostDecrypted("/api/Redeem/Consume", std::move(j), false, std::move(callback));
+}
+
+void OrvikService::Products(ResultCallback callback) {
+  PostDecrypted("/api/Goods/List", GetBaseJsonData(), false, std::move(callback));
+}
+
+void OrvikService::Login(const std::string& uid, const std::string& uname, const std::string& icon,
+                         ResultCallback callback) {
+  nlohmann::ordered_json j = GetBaseJsonData();
+  j["os"] = 0;
+  j["markid"] = uid;
+  j["name"] = uname;
+  j["icon"] = icon;
+  j["channel"] = _channel;
+  PostDecrypted("/api/Login/Login", std::move(j), false,
+                [this, callback = std::move(callback)](int code, const std::string& text) {
+                  if (code == 1) {
+                    nlohmann::json a = nlohmann::json::parse(text, nullptr, false);
+                    if (!a.is_discarded() && a.is_object()) {
+                      if (a.contains("userid")) _userId = a["userid"].is_string() ? a["userid"].get<std::string>() : a["userid"].dump();
+                      if (a.contains("tokenid")) _tokenId = a["tokenid"].is_string() ? a["tokenid"].get<std::string>() : a["tokenid"].dump();
+                    }
+                  }
+                  if (callback) callback(code, text);
+                });
+}
+
+void OrvikService::DecryptDESUser(const std::string& path, const std::string& body, ResultCallback callback) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    if (callback) callback(2, "code = -2,\r\nmsg=body is not a JSON object");
+    return;
+  }
+  j.erase("sign");
+  PostDecrypted(path, std::move(j), true, std::move(callback));
+}
+
+std::string OrvikService::HMACSHA256(const std::string& message, const std::string& secret) {
+  return engine::crypto::HmacSha256Hex(message, secret);
+}
+
+nlohmann::json OrvikService::GetMapChildNodeBy(const nlohmann::json& map, const std::string& keyRoot,
+                                               const std::string& key) {
+  if (!map.is_object() || !map.contains(keyRoot)) {
+    engine::Debug::Log("map not found this key = " + keyRoot);
+    return nullptr;
+  }
+  const nlohmann::json& rootValue = map[keyRoot];
+  nlohmann::json node = rootValue.is_string() ? nlohmann::json::parse(rootValue.get<std::string>(), nullptr, false)
+                                              : rootValue;
+  if (node.is_discarded() || !node.is_object() || !node.contains(key)) {
+    engine::Debug::Log("map[" + keyRoot + "] not found this key = " + key);
+    return nullptr;
+  }
+  const nlohmann::json& entry = node[key];
+  if (entry.is_object()) {
+    if (entry.contains(AppVersionName())) return entry[AppVersionName()];
+    if (entry.contains("default")) return entry["default"];
+    return nullptr;
+  }
+  return entry;
+}
+
+void OrvikService::ApplyRemoteSettings(int code, const std::string& text) {
+  if (code != 1) return;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json map = (!j.is_discarded() && j.is_object() && j.contains("Map")) ? j["Map"] : nlohmann::json();
+  if (map.is_string()) map = nlohmann::json::parse(map.get<std::string>(), nullptr, false);
+  nlohmann::json v = GetMapChildNodeBy(map, "gameSetting", "enableLog");
+  bool on = false;
+  if (v.is_boolean()) {
+    on = v.get<bool>();
+  } else if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    on = s == "true";
+  } else if (v.is_number()) {
+    on = v.get<double>() != 0;
+  }
+  engine::Debug::Log(engine::Format("日志状态={0}", on ? "True" : "False"));
+  engine::Debug::SetLogEnabled(on);
+}
+
+std::string RedactForLog(const std::string& jsonText) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(jsonText, nullptr, false);
+  if (j.is_discarded()) return "<" + std::to_string(jsonText.size()) + " bytes>";
+  static const char* secret[] = {"token", "tokenid", "markid", "archive", "Archive", "sign", "data"};
+  std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& v) {
+    if (!v.is_object()) return;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      bool hide = std::any_of(std::begin(secret), std::end(secret), [&](const char* k) { return it.key() == k; });
+      if (hide && !it.value().is_object()) {
+        it.value() = "***";
+      } else {
+        walk(it.value());
+      }
+    }
+  };
+  walk(j);
+  return j.dump();
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+// Client of the game server: signed JSON requests sent by HTTP POST as per-frame
+// routines on the scheduler component, answer checks, decryption of the answers'
+// "data", and the user's session (user id, token) and cloud-archive version.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Script;
+}
+
+namespace platform {
+
+using ResultCallback = std::function<void(int code, const std::string& text)>;
+
+class OrvikService {
+ public:
+  static OrvikService* Instance();
+  // Makes Instance when there is none; a later call changes nothing.
+  static void Init(engine::Script* holder, bool isChina, const std::string& gameId, const std::string& gameKey,
+                   const std::string& channel);
+  // Drops the client (tests, restart of the platform layer).
+  static void Shutdown();
+
+  void Config(ResultCallback callback);
+  void OldLogin(const std::string& uid, const std::string& uname, const std::string& icon, ResultCallback callback);
+  void OldCommitArchive(const std::string& archiveStr, int32_t archiveVersion, ResultCallback callback);
+  void SaveToCloud(const std::string& data, ResultCallback callback);
+  void LoadFromCloud(ResultCallback callback);
+  void SubmitScore(const std::string& rankId, int32_t score, const std::string& info, ResultCallback callback);
+  std::string LeaderboardLink(const std::string& rankId) const;
+  void Version(ResultCallback callback);
+  void Announcement(const std::string& version, const std::string& language, ResultCallback callback);
+  void Activity(const std::string& language, ResultCallback callback);
+  void RedeemCode(const std::string& code, ResultCallback callback);
+  void Products(ResultCallback callback);
+  void Login(const std::string& uid, const std::string& uname, const std::string& icon, ResultCallback callback);
+  void CommitArchive(const std::string& archiveStr, int32_t archiveVersion, ResultCallback callback);
+  void DecryptDESUser(const std::string& path, const std::string& body, ResultCallback callback);
+
+  static std::string HMACSHA256(const std::string& message, const std::string& secret);
+  // The remote-settings continuation: switches the application's log on or off.
+  static void ApplyRemoteSettings(int code, const std::string& text);
+  // The lookup of the remote settings: map["keyRoot"] parsed as JSON, then its
+  // member `key`: the member named by the app's version when present, else "default".
+  static nlohmann::json GetMapChildNodeBy(const nlohmann::json& map, const std::string& keyRoot,
+                                          const std::string& key);
+
+  // The signature over the members already in the body (exposed for the server and tests).
+  static std::string GetSign(const nlohmann::ordered_json& body, const std::string& gameKey);
+  // Empty for success, else the error text.
+  static std::string CheckError(bool transportFailed, const std::string& transportError, const std::string& answer);
+  // Nothing when the text cannot be decrypted.
+  static std::optional<std::string> DecryptDES(const std::string& text, const std::string& key, const std::string& iv);
+
+  const std::string& userId() const { return _userId; }
+  const std::string& tokenId() const { return _tokenId; }
+  int32_t archiveVersion() const { return _gameServerArchiveVersion; }
+  const std::string& apiUrl() const { return _apiUrl; }
+  std::string CommonKey() const;
+  std::string SessionKey() const;
+
+ private:
+  OrvikService(engine::Script* holder, bool isChina, std::string gameId, std::string gameKey, std::string channel);
+  nlohmann::ordered_json GetBaseJsonData() const;
+  nlohmann::ordered_json GetUserJsonData() const;
+  // Signs and posts; `done` gets (1, raw answer) or (2, error text).
+  void PostJson(const std::string& path, nlohmann::ordered_json body, ResultCallback done);
+  // Posts and, on success, answers the decrypted "data" with `key`.
+  void PostDecrypted(const std::string& path, nlohmann::ordered_json body, bool sessionKey, ResultCallback done);
+  void ArchiveRequest(const std::string& path, const std::string& archiveStr, int32_t archiveVersion,
+                      ResultCallback callback);
+
+  engine::Script* _holder;
+  std::string _apiUrl;
+  std::string _gameId;
+  std::string _gameKey;
+  std::string _channel;
+  std::string _userId;
+  std::string _tokenId;
+  int32_t _gameServerArchiveVersion = -1;
+};
+
+// A log-safe copy of a request or answer: tokens, platform ids and archives left out.
+std::string RedactForLog(const std::string& jsonText);
+
+}  // namespace platform
