@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,19 @@
 namespace framework {
 
 using BundleQueue = std::deque<BundleDetail>;
+
+// Expected hashes of bundles by name.
+class AssetsBundleLocalHash {
+ public:
+  std::map<std::string, std::string> hashs;
+  // Keeps the first hash given for a name.
+  void Add(const std::string& name, const std::string& hash) { hashs.emplace(name, hash); }
+  // The hash, or the empty string.
+  std::string GetHash(const std::string& name) const {
+    auto it = hashs.find(name);
+    return it == hashs.end() ? std::string() : it->second;
+  }
+};
 
 class AssetsBundleCheck {
  public:

@@ -242,4 +242,31 @@ TEST(AssetsBundleDownloadInfo, MissingMembersAreEmptyAndBrokenTextIsNothing) {
   }
 }
 
+TEST(ProjectSetting, FieldsOverTheDefaults) {
+  framework::ProjectSetting s;
+  ASSERT_TRUE(framework::ProjectSetting::Parse(R"({"LocalBundle": true, "RemoteUrl": "http://h", "UsePAD": null})", s));
+  EXPECT_TRUE(s.LocalBundle);
+  EXPECT_EQ(s.RemoteUrl, "http://h");
+  EXPECT_TRUE(s.EnableAB);
+  EXPECT_TRUE(s.SplitApplicationBinary);
+  EXPECT_FALSE(s.BundleLoadScene);
+  EXPECT_FALSE(s.UsePAD);
+  for (const char* bad : {"", "[]", R"({"LocalBundle": "yes"})"}) {
+    framework::ProjectSetting kept = s;
+    EXPECT_FALSE(framework::ProjectSetting::Parse(bad, kept)) << bad;
+    EXPECT_EQ(kept.RemoteUrl, "http://h");
+  }
+}
+
+TEST_F(BundleLoadTest, BuildSettingsLoadOnceAndAMissingResourceGivesTheDefaults) {
+  const framework::ProjectSetting& missing = framework::EditorHelper::GetBuildSetting();
+  EXPECT_FALSE(missing.LocalBundle);
+  EXPECT_EQ(missing.RemoteUrl, "");
+  EXPECT_TRUE(log_.Contains("ProjectSetting"));
+  Settings(true, "http://a");
+  EXPECT_EQ(framework::EditorHelper::GetBuildSetting().RemoteUrl, "http://a");
+  vesk_test::WriteFile(resources_ / "ProjectSetting.json", R"({"RemoteUrl": "http://b"})");
+  EXPECT_EQ(framework::EditorHelper::GetBuildSetting().RemoteUrl, "http://a") << "read once";
+}
+
 }  // namespace
