@@ -155,7 +155,9 @@ struct GameServer::Impl {
       json scores = ReadJson(fs::path(config.dataDir) / "scores.json");
       std::string rank = body.contains("rankingid") ? ValueText(body["rankingid"]) : "";
       int score = body.contains("score") && body["score"].is_number_integer() ? body["score"].get<int>() : 0;
-      scores[rank][userId] = std::max(score, scores[rank].value(userId, 0));
+      json& board = scores[rank];
+      if (!board.is_object()) board = json::object();
+      board[userId] = std::max(score, board.value(userId, 0));
       WriteJson(fs::path(config.dataDir) / "scores.json", scores);
       return Answer(res, path, 200);
     }
@@ -170,6 +172,7 @@ GameServer::GameServer(GameServerConfig config) : impl_(std::make_unique<Impl>()
     std::string p = path;
     impl_->server.Post(p, [this, p](const httplib::Request& req, httplib::Response& res) { impl_->Handle(p, req, res); });
   }
+  impl_->server.set_keep_alive_timeout(1);  // stopping waits for idle keep-alive connections
   impl_->server.Get("/ranking/index", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<html><body>ranking</body></html>", "text/html");
   });
@@ -187,7 +190,7 @@ int GameServer::Start(int port) {
   }
   if (impl_->port < 0) return -1;
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !impl_->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return impl_->port;
 }
 

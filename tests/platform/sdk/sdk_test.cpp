@@ -1,0 +1,168 @@
+#include "platform/sdk/sdk_fuc.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/gui/immediate_gui.h"
+#include "platform/sdk/sdk_editor.h"
+#include "platform/server/platform_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+struct Answer {
+  int code = -100;
+  std::string text;
+  int calls = 0;
+  ResultCallback Cb() {
+    return [this](int c, const std::string& t) {
+      code = c;
+      text = t;
+      ++calls;
+    };
+  }
+};
+
+class SdkTest : public vesk_test::PlatformTest {
+ protected:
+  void WriteBridge(const std::string& json) {
+    std::string path = dir_ / "bridge.json";
+    std::ofstream(path) << json;
+    engine::android::GameCenterJava::SetSettingsFile(path);
+  }
+};
+
+TEST_F(SdkTest, MobileLoginGoesThroughBridgeThenServer) {
+  SdkFuc::Init();
+  ASSERT_NE(SdkFuc::Instance, nullptr);
+  Answer login;
+  SdkFuc::Instance->Login("", login.Cb());
+  ASSERT_TRUE(StepUntil([&] { return login.calls == 1; }));
+  EXPECT_EQ(login.code, 1);
+  EXPECT_EQ(login.text, OrvikService::Instance()->userId());
+  Step(3);
+  EXPECT_EQ(login.calls, 1);
+}
+
+TEST_F(SdkTest, BridgeFailureReachesTheCallerUnchangedWithoutAServerRequest) {
+  WriteBridge(R"({"login":{"code":3,"text":"user cancelled"}})");
+  SdkFuc::Init();
+  StepUntil([] { return false; }, 5);  // let the remote settings request finish
+  auto before = server_->RequestLog().size();
+  Answer login;
+  SdkFuc::Instance->Login("", login.Cb());
+  ASSERT_TRUE(StepUntil([&] { return login.calls == 1; }));
+  EXPECT_EQ(login.code, 3);
+  EXPECT_EQ(login.text, "user cancelled");
+  EXPECT_EQ(server_->RequestLog().size(), before);
+}
+
+TEST_F(SdkTest, PurchasesFailAtOnceAndUploadsDoNotOverlap) {
+  SdkFuc::Init();
+  Answer buy;
+  SdkFuc::Instance->BuyProduct("1", "100", "gems", "", buy.Cb());
+  EXPECT_EQ(buy.calls, 1);
+  EXPECT_EQ(buy.code, 2);
+  EXPECT_EQ(buy.text, "default fail");
+  SdkFuc::Instance->BuyProduct("1", "100", "gems", "", nullptr);  // no callback: nothing
+
+  Answer login, first, second, third;
+  SdkFuc::Instance->Login("", login.Cb());
+  ASSERT_TRUE(StepUntil([&] { return login.calls == 1; }));
+  SdkFuc::Instance->SaveToCloud("{\"a\":1}", first.Cb());
+  SdkFuc::Instance->SaveToCloud("{\"a\":2}", second.Cb());  // dropped while the first runs
+  ASSERT_TRUE(StepUntil([&] { return first.calls == 1; }));
+  EXPECT_EQ(first.code, 1);
+  EXPECT_EQ(second.calls, 0);
+  SdkFuc::Instance->SaveToCloud("{\"a\":3}", third.Cb());
+  ASSERT_TRUE(StepUntil([&] { return third.calls == 1; }));
+  EXPECT_EQ(third.text, "{\"a\":3}");
+
+  // An upload to a server that is gone still answers and frees the next upload.
+  server_->Stop();
+  Answer failed, after;
+  SdkFuc::Instance->SaveToCloud("{}", failed.Cb());
+  ASSERT_TRUE(StepUntil([&] { return failed.calls == 1; }));
+  EXPECT_EQ(failed.code, 2);
+  EXPECT_FALSE(static_cast<SdkMobile*>(SdkFuc::Instance)->isUploading);
+}
+
+TEST(SdkEvents, LabelsBecomeFlatJson) {
+  EventLabel two{{"Level", "3"}, {"b", "x"}};
+  EventLabel empty;
+  EXPECT_EQ(SdkBase::FromDictionaryToJson(nullptr), "");
+  EXPECT_EQ(SdkBase::FromDictionaryToJson(&empty), "");
+  EXPECT_EQ(SdkBase::FromDictionaryToJson(&two), R"({"Level":"3","b":"x"})");
+  auto back = SdkBase::FromJsonToDictionary("{\"a\": \"1\",\r\n\"b\":\"2\"}");
+  EXPECT_EQ(back.at("a"), "1");
+  EXPECT_EQ(back.at("b"), "2");
+  EXPECT_THROW(SdkBase::FromJsonToDictionary("{\"a\":1,\"a\":2}"), std::invalid_argument);
+}
+
+class EditorTest : public vesk_test::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    settings_.facade = "editor";
+    PlatformSetting::Set(settings_);
+    SdkFuc::Init();
+    editor = dynamic_cast<SdkEditor*>(SdkFuc::Instance);
+    ASSERT_NE(editor, nullptr);
+  }
+  void Click(const std::string& label) {
+    Step();  // the dialog shows one frame after it is asked for
+    for (const auto& c : engine::GUI::LastPass()) {
+      if (c.kind == engine::GUIControl::Kind::Button && c.text == label) {
+        engine::GUI::InjectClick({c.rect.x + 1, c.rect.y + 1});
+        Step();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << label;
+  }
+  SdkEditor* editor = nullptr;
+};
+
+TEST_F(EditorTest, CloudFileNeedsALoginAndHoldsTheLastSave) {
+  Answer early;
+  editor->SaveToCloud("x", early.Cb());
+  EXPECT_EQ(early.code, 2);
+  EXPECT_EQ(early.text, "没有登录");
+
+  Answer login;
+  editor->Login("", login.Cb());
+  Click("模拟成功");
+  ASSERT_EQ(login.calls, 1);
+  EXPECT_EQ(login.code, 1);
+  EXPECT_TRUE(editor->isLogin);
+
+  Answer load;
+  editor->LoadFromCloud(load.Cb());
+  Click("模拟成功");
+  EXPECT_EQ(load.code, 1);
+  EXPECT_EQ(load.text, "");
+  EXPECT_TRUE(log_.Contains("新建云存档"));
+
+  Answer s1, s2, load2;
+  editor->SaveToCloud("first", s1.Cb());
+  editor->SaveToCloud("second", s2.Cb());
+  EXPECT_EQ(s2.code, 1);
+  editor->LoadFromCloud(load2.Cb());
+  Click("模拟成功");
+  EXPECT_EQ(load2.text, "second");
+}
+
+TEST_F(EditorTest, SimulatedLoginFailureKeepsLoggedOut) {
+  Answer login;
+  editor->Login("", login.Cb());
+  Click("模拟失败");
+  ASSERT_EQ(login.calls, 1);
+  EXPECT_GE(login.code, 2);
+  EXPECT_LE(login.code, 7);
+  EXPECT_FALSE(editor->isLogin);
+  EXPECT_EQ(login.text, engine::Application::deviceUniqueIdentifier());
+}
+
+}  // namespace
