@@ -5,12 +5,23 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_texture.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Camera, Behaviour);
+VESK_REGISTER_TYPE_WITH(Camera, Behaviour, [](auto& b) {
+  VESK_PROP(float, orthographicSize, SetOrthographicSize);
+  VESK_PROP(float, depth, SetDepth);
+  VESK_PROP(int, cullingMask, SetCullingMask);
+  VESK_PROP(CameraClearFlags, clearFlags, SetClearFlags);
+  VESK_PROP(Color, backgroundColor, SetBackgroundColor);
+  VESK_PROP(float, nearClipPlane, SetNearClipPlane);
+  VESK_PROP(float, farClipPlane, SetFarClipPlane);
+  VESK_PROP(CameraRenderType, renderType, SetRenderType);
+  VESK_PROP(Rect, rect, SetRect);
+});
 
 namespace {
 struct CameraList {

@@ -1,13 +1,26 @@
 #include "engine/render/line_renderer.h"
 
 #include "engine/core/transform.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_context.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(LineRenderer, Renderer);
+VESK_REGISTER_TYPE_WITH(LineRenderer, Renderer, [](auto& b) {
+  ::engine::FieldProperty<std::vector<Vector3>>(b, "positions", [](const LineRenderer& l) {
+    std::vector<Vector3> v;
+    for (int i = 0; i < l.positionCount(); ++i) v.push_back(l.GetPosition(i));
+    return v;
+  }, [](LineRenderer& l, const std::vector<Vector3>& v) { l.SetPositions(v); });
+  SerializeField(b, "startWidth", &LineRenderer::startWidth);
+  SerializeField(b, "endWidth", &LineRenderer::endWidth);
+  SerializeField(b, "startColor", &LineRenderer::startColor);
+  SerializeField(b, "endColor", &LineRenderer::endColor);
+  SerializeField(b, "useWorldSpace", &LineRenderer::useWorldSpace);
+  SerializeField(b, "loop", &LineRenderer::loop);
+});
 
 namespace {
 Color Mix(Color a, Color b, float t) {

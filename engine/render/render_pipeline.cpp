@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_context.h"
@@ -16,7 +17,10 @@
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Volume, Behaviour);
+VESK_REGISTER_TYPE_WITH(Volume, Behaviour, [](auto& b) {
+  SerializeField(b, "isGlobal", &Volume::isGlobal);
+  SerializeField(b, "weight", &Volume::weight);
+});
 
 namespace {
 

@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_context.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Renderer, Behaviour);
+VESK_REGISTER_TYPE_WITH(Renderer, Behaviour, [](auto& b) {
+  ::engine::FieldProperty<std::string>(b, "sortingLayerName", [](const Renderer& r) { return r.sortingLayerName(); },
+                                       [](Renderer& r, const std::string& v) { r.SetSortingLayerName(v); });
+  VESK_PROP(int, sortingOrder, SetSortingOrder);
+  VESK_REF(Material, sharedMaterial, SetSharedMaterial);
+});
 VESK_REGISTER_TYPE(SkinnedMeshRenderer, Renderer);
 
 namespace {

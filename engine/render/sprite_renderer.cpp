@@ -1,12 +1,18 @@
 #include "engine/render/sprite_renderer.h"
 
 #include "engine/core/transform.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_context.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(SpriteRenderer, Renderer);
+VESK_REGISTER_TYPE_WITH(SpriteRenderer, Renderer, [](auto& b) {
+  VESK_REF(Sprite, sprite, SetSprite);
+  VESK_PROP(Color, color, SetColor);
+  VESK_PROP(bool, flipX, SetFlipX);
+  VESK_PROP(bool, flipY, SetFlipY);
+});
 
 void SpriteRenderer::Draw(RenderContext& ctx) {
   Sprite* s = sprite_.Get();

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
@@ -14,7 +15,13 @@
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Canvas, Behaviour);
+VESK_REGISTER_TYPE_WITH(Canvas, Behaviour, [](auto& b) {
+  VESK_PROP(RenderMode, renderMode, SetRenderMode);
+  VESK_PROP(float, planeDistance, SetPlaneDistance);
+  VESK_PROP(int, sortingOrder, SetSortingOrder);
+  VESK_PROP(bool, overrideSorting, SetOverrideSorting);
+  VESK_REF(Camera, worldCamera, SetWorldCamera);
+});
 
 namespace {
 long long g_canvasCounter = 0;

@@ -5,13 +5,21 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(CanvasScaler, Behaviour);
+VESK_REGISTER_TYPE_WITH(CanvasScaler, Behaviour, [](auto& b) {
+  SerializeField(b, "uiScaleMode", &CanvasScaler::uiScaleMode);
+  SerializeField(b, "scaleFactor", &CanvasScaler::scaleFactor);
+  SerializeField(b, "referenceResolution", &CanvasScaler::referenceResolution);
+  SerializeField(b, "screenMatchMode", &CanvasScaler::screenMatchMode);
+  SerializeField(b, "matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  SerializeField(b, "referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+});
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen, float dpi) const {
   switch (uiScaleMode) {

@@ -2,13 +2,18 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Graphic, Behaviour);
+VESK_REGISTER_TYPE_WITH(Graphic, Behaviour, [](auto& b) {
+  VESK_PROP(Color, color, SetColor);
+  VESK_PROP(bool, raycastTarget, SetRaycastTarget);
+  VESK_REF(Material, material, SetMaterial);
+});
 
 namespace {
 Color Lerp(Color a, Color b, float t) {

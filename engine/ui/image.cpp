@@ -1,13 +1,25 @@
 #include "engine/ui/image.h"
 
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Image, Graphic);
-VESK_REGISTER_TYPE(RawImage, Graphic);
+VESK_REGISTER_TYPE_WITH(Image, Graphic, [](auto& b) {
+  VESK_REF(Sprite, sprite, SetSprite);
+  SerializeField(b, "type", &Image::type);
+  SerializeField(b, "fillMethod", &Image::fillMethod);
+  SerializeField(b, "fillOrigin", &Image::fillOrigin);
+  SerializeField(b, "fillClockwise", &Image::fillClockwise);
+  SerializeField(b, "preserveAspect", &Image::preserveAspect);
+  VESK_PROP(float, fillAmount, SetFillAmount);
+});
+VESK_REGISTER_TYPE_WITH(RawImage, Graphic, [](auto& b) {
+  VESK_REF(Texture2D, texture, SetTexture);
+  SerializeField(b, "uvRect", &RawImage::uvRect);
+});
 
 void Image::SetNativeSize() {
   Sprite* s = sprite_.Get();

@@ -2,13 +2,21 @@
 
 #include <cctype>
 
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(InputField, Selectable);
+VESK_REGISTER_TYPE_WITH(InputField, Selectable, [](auto& b) {
+  SerializeField(b, "contentType", &InputField::contentType);
+  SerializeField(b, "characterLimit", &InputField::characterLimit);
+  VESK_REF(Text, textComponent, SetTextComponent);
+  VESK_REF(Graphic, placeholder, SetPlaceholder);
+  ::engine::FieldProperty<std::string>(b, "text", [](const InputField& f) { return f.text(); },
+                                       [](InputField& f, const std::string& v) { f.SetTextWithoutNotify(v); });
+});
 
 namespace {
 int CodePoints(const std::string& s) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -13,13 +14,49 @@
 
 namespace engine {
 
-VESK_REGISTER_TYPE(LayoutElement, Behaviour);
-VESK_REGISTER_TYPE(LayoutGroup, Behaviour);
-VESK_REGISTER_TYPE(HorizontalOrVerticalLayoutGroup, LayoutGroup);
+VESK_REGISTER_TYPE_WITH(LayoutElement, Behaviour, [](auto& b) {
+  SerializeField(b, "ignoreLayout", &LayoutElement::ignoreLayout);
+  SerializeField(b, "minWidth", &LayoutElement::minWidth);
+  SerializeField(b, "minHeight", &LayoutElement::minHeight);
+  SerializeField(b, "preferredWidth", &LayoutElement::preferredWidth);
+  SerializeField(b, "preferredHeight", &LayoutElement::preferredHeight);
+  SerializeField(b, "flexibleWidth", &LayoutElement::flexibleWidth);
+  SerializeField(b, "flexibleHeight", &LayoutElement::flexibleHeight);
+});
+// Padding as [left, right, top, bottom].
+VESK_REGISTER_TYPE_WITH(LayoutGroup, Behaviour, [](auto& b) {
+  ::engine::FieldProperty<Vector4>(b, "padding", [](const LayoutGroup& g) {
+    return Vector4(g.padding.left, g.padding.right, g.padding.top, g.padding.bottom);
+  }, [](LayoutGroup& g, const Vector4& v) {
+    g.padding = {static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z), static_cast<int>(v.w)};
+  });
+  SerializeField(b, "childAlignment", &LayoutGroup::childAlignment);
+});
+VESK_REGISTER_TYPE_WITH(HorizontalOrVerticalLayoutGroup, LayoutGroup, [](auto& b) {
+  using G = HorizontalOrVerticalLayoutGroup;
+  SerializeField(b, "spacing", &G::spacing);
+  SerializeField(b, "childForceExpandWidth", &G::childForceExpandWidth);
+  SerializeField(b, "childForceExpandHeight", &G::childForceExpandHeight);
+  SerializeField(b, "childControlWidth", &G::childControlWidth);
+  SerializeField(b, "childControlHeight", &G::childControlHeight);
+  SerializeField(b, "childScaleWidth", &G::childScaleWidth);
+  SerializeField(b, "childScaleHeight", &G::childScaleHeight);
+  SerializeField(b, "reverseArrangement", &G::reverseArrangement);
+});
 VESK_REGISTER_TYPE(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup);
 VESK_REGISTER_TYPE(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup);
-VESK_REGISTER_TYPE(GridLayoutGroup, LayoutGroup);
-VESK_REGISTER_TYPE(ContentSizeFitter, Behaviour);
+VESK_REGISTER_TYPE_WITH(GridLayoutGroup, LayoutGroup, [](auto& b) {
+  SerializeField(b, "cellSize", &GridLayoutGroup::cellSize);
+  SerializeField(b, "spacing", &GridLayoutGroup::spacing);
+  SerializeField(b, "startCorner", &GridLayoutGroup::startCorner);
+  SerializeField(b, "startAxis", &GridLayoutGroup::startAxis);
+  SerializeField(b, "constraint", &GridLayoutGroup::constraint);
+  SerializeField(b, "constraintCount", &GridLayoutGroup::constraintCount);
+});
+VESK_REGISTER_TYPE_WITH(ContentSizeFitter, Behaviour, [](auto& b) {
+  SerializeField(b, "horizontalFit", &ContentSizeFitter::horizontalFit);
+  SerializeField(b, "verticalFit", &ContentSizeFitter::verticalFit);
+});
 
 namespace {
 

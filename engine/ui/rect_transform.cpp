@@ -3,12 +3,20 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(RectTransform, Transform);
+// Anchors and pivot before size and position: each is read against the ones before.
+VESK_REGISTER_TYPE_WITH(RectTransform, Transform, [](auto& b) {
+  VESK_PROP(Vector2, anchorMin, SetAnchorMin);
+  VESK_PROP(Vector2, anchorMax, SetAnchorMax);
+  VESK_PROP(Vector2, pivot, SetPivot);
+  VESK_PROP(Vector2, sizeDelta, SetSizeDelta);
+  VESK_PROP(Vector2, anchoredPosition, SetAnchoredPosition);
+});
 
 Vector2 RectTransform::ParentSize() const {
   auto* p = dynamic_cast<RectTransform*>(parent());

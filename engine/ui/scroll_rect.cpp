@@ -3,12 +3,24 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(ScrollRect, Script);
+VESK_REGISTER_TYPE_WITH(ScrollRect, Script, [](auto& b) {
+  VESK_REF(RectTransform, content, SetContent);
+  ::engine::FieldReference<RectTransform>(b, "viewport", [](const ScrollRect& s) { return s.viewportField(); },
+                                          [](ScrollRect& s, RectTransform* v) { s.SetViewport(v); });
+  SerializeField(b, "horizontal", &ScrollRect::horizontal);
+  SerializeField(b, "vertical", &ScrollRect::vertical);
+  SerializeField(b, "movementType", &ScrollRect::movementType);
+  SerializeField(b, "elasticity", &ScrollRect::elasticity);
+  SerializeField(b, "inertia", &ScrollRect::inertia);
+  SerializeField(b, "decelerationRate", &ScrollRect::decelerationRate);
+  SerializeField(b, "scrollSensitivity", &ScrollRect::scrollSensitivity);
+});
 
 namespace {
 float RubberDelta(float over, float viewSize) {

@@ -23,6 +23,7 @@ class ScrollRect : public Script,
   // The visible area (the scroll view itself when not set).
   RectTransform* viewport() const;
   void SetViewport(RectTransform* v) { viewport_ = v; }
+  RectTransform* viewportField() const { return viewport_.Get(); }
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;

@@ -1,12 +1,17 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Selectable, Script);
+VESK_REGISTER_TYPE_WITH(Selectable, Script, [](auto& b) {
+  VESK_PROP(bool, interactable, SetInteractable);
+  VESK_REF(Graphic, targetGraphic, SetTargetGraphic);
+  SerializeField(b, "transition", &Selectable::transition);
+});
 VESK_REGISTER_TYPE(Button, Selectable);
 
 void Selectable::Awake() {

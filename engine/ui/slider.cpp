@@ -2,13 +2,22 @@
 
 #include <cmath>
 
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Slider, Selectable);
+VESK_REGISTER_TYPE_WITH(Slider, Selectable, [](auto& b) {
+  SerializeField(b, "direction", &Slider::direction);
+  VESK_PROP(float, minValue, SetMinValue);
+  VESK_PROP(float, maxValue, SetMaxValue);
+  VESK_PROP(bool, wholeNumbers, SetWholeNumbers);
+  VESK_PROP(float, value, SetValueWithoutNotify);
+  VESK_REF(RectTransform, fillRect, SetFillRect);
+  VESK_REF(RectTransform, handleRect, SetHandleRect);
+});
 
 float Slider::Clamp(float v) const {
   float lo = std::min(min_, max_), hi = std::max(min_, max_);

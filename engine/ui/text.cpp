@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
@@ -10,7 +11,17 @@
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Text, Graphic);
+VESK_REGISTER_TYPE_WITH(Text, Graphic, [](auto& b) {
+  ::engine::FieldProperty<std::string>(b, "text", [](const Text& t) { return t.text(); },
+                                       [](Text& t, const std::string& v) { t.SetText(v); });
+  VESK_PROP(float, fontSize, SetFontSize);
+  SerializeField(b, "alignment", &Text::alignment);
+  VESK_PROP(bool, enableWordWrapping, SetEnableWordWrapping);
+  VESK_PROP(bool, richText, SetRichText);
+  VESK_PROP(Vector4, margin, SetMargin);
+  SerializeField(b, "lineSpacing", &Text::lineSpacing);
+  VESK_REF(Material, fontSharedMaterial, SetFontSharedMaterial);
+});
 
 namespace {
 

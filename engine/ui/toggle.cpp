@@ -1,12 +1,17 @@
 #include "engine/ui/toggle.h"
 
+#include "engine/render/field_helpers.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
-VESK_REGISTER_TYPE(Toggle, Selectable);
-VESK_REGISTER_TYPE(ToggleGroup, Behaviour);
+VESK_REGISTER_TYPE_WITH(Toggle, Selectable, [](auto& b) {
+  VESK_PROP(bool, isOn, SetIsOnWithoutNotify);
+  VESK_REF(Graphic, graphic, SetGraphic);
+  VESK_REF(ToggleGroup, group, SetGroup);
+});
+VESK_REGISTER_TYPE_WITH(ToggleGroup, Behaviour, [](auto& b) { SerializeField(b, "allowSwitchOff", &ToggleGroup::allowSwitchOff); });
 
 void Toggle::SetGraphic(Graphic* g) {
   graphic_ = g;
