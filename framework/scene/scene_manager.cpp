@@ -12,6 +12,7 @@
 #include "engine/templates/template.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/bundle/project_setting.h"
 #include "framework/core/lifecycle.h"
 #include "framework/core/ui_behaviour.h"
 #include "framework/scene/scene_async_load.h"
@@ -19,7 +20,6 @@
 
 namespace framework {
 
-bool SceneManager::bundleLoadSceneSetting = false;
 std::vector<engine::Scene*> SceneManager::scenes;
 engine::Scene* SceneManager::mainScene = nullptr;
 bool SceneManager::bundleLoadScene = false;
@@ -80,7 +80,7 @@ void SceneManager::Setup() {
   e.Module<SceneManagerHooks>();
   scenes.clear();
   bundleScenes.clear();
-  bundleLoadScene = bundleLoadSceneSetting;
+  bundleLoadScene = EditorHelper::GetBuildSetting().BundleLoadScene;
   baseCameraType = BaseCameraType::Main;
   engine::SceneManager::AddSceneLoaded([](engine::Scene* s) { OnSceneLoaded(s); });
   engine::SceneManager::AddSceneUnloaded([](engine::Scene* s) { OnSceneUnloaded(s); });
@@ -112,7 +112,6 @@ void SceneManager::ResetForTests() {
   uiCamera = nullptr;
   baseCamera = nullptr;
   baseCameraType = BaseCameraType::Main;
-  bundleLoadSceneSetting = false;
   steps = DefaultSteps();
 }
 

@@ -22,12 +22,9 @@ enum class BaseCameraType { Main = 0, Game = 1 };
 
 class SceneManager {
  public:
-  // The build setting BundleLoadScene (set by the bundle check); read at set-up.
-  static bool bundleLoadSceneSetting;
-
   static std::vector<engine::Scene*> scenes;
   static engine::Scene* mainScene;
-  static bool bundleLoadScene;
+  static bool bundleLoadScene;  // the build setting BundleLoadScene, read at set-up
   static BaseCameraType baseCameraType;
   static engine::Camera* UICamera();
   static engine::Camera* BaseCamera();
