@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "framework/bundle/assets_bundle_check.h"
 #include "framework/bundle/bundle_fixture.h"
 #include "framework/net/http_request.h"
@@ -210,6 +212,22 @@ TEST_F(BundleLoadTest, TheSpeedLabelShowsTheBytesOfTheLastSecond) {
   hold_.Open();
   ASSERT_TRUE(StepUntil([this] { return finished_ > 0; }));
   EXPECT_EQ(ReadFile(Stored("big.bundle")), big);
+}
+
+// The content build's own bundle folder, served as the game would be served.
+TEST_F(BundleLoadTest, TheContentBuildsBundlesAreFetchedAndRead) {
+  const char* bin = std::getenv("VESK_BINARY_DIR");
+  const std::string root = std::string(bin ? bin : "") + "/bin/StreamingAssets";
+  auto list = framework::AssetsBundleDownloadInfo::Parse(ReadFile(root + "/bundlelist.json"));
+  if (!bin || !list || list->android.empty()) GTEST_SKIP() << "no content build in " << root;
+  ASSERT_TRUE(host_.Serve(root));
+  ASSERT_TRUE(host_.Start());
+  Settings(false, host_.baseUrl());
+  RunPage();
+  EXPECT_EQ(finished_, 1);
+  EXPECT_TRUE(log_.Contains("完成验证"));
+  EXPECT_EQ(BundleRequests().size(), list->android.size());
+  for (const auto& e : list->android) EXPECT_EQ(ReadFile(Stored(e.url)), ReadFile(root + "/" + e.url)) << e.url;
 }
 
 TEST(AssetsBundleCheck, CheckIntegrityReportsEachEntryAndQueuesInListOrder) {
