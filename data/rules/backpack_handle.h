@@ -1,0 +1,63 @@
+#pragma once
+// The backpack rules: materials as one stack per id, gear pieces with their affixes,
+// the random affix draw and the currency change notice. Every change ends in
+// BackpackInfo::Save. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "data/save/backpack_info.h"
+#include "data/tables/config.h"
+
+namespace data {
+
+using CoinChangeEvent = std::function<void(int32_t id)>;
+
+// Subscribers of the currency change notice; Add answers the token Remove takes.
+class CoinChangeSubscribers {
+ public:
+  int64_t Add(CoinChangeEvent handler);
+  void Remove(int64_t token);
+  void Invoke(int32_t id) const;
+  bool empty() const { return handlers_.empty(); }
+
+ private:
+  int64_t next_ = 1;
+  std::map<int64_t, CoinChangeEvent> handlers_;
+};
+
+class BackpackHandle {
+ public:
+  static inline CoinChangeSubscribers CoinChange;
+
+  // The type's list, created empty (not saved) when missing.
+  static std::vector<ItemInfo>& GetItemsByType(Table::ItemType type);
+  static int64_t GetItemCountByType(Table::ItemType type, int32_t id);
+  static ItemInfo* GetItemInfoByID(Table::ItemType type, int32_t id, int64_t uuid);
+  static ItemInfo* GetItemInfoByUUID(Table::ItemType type, int64_t uuid);
+  static ItemInfo* GetEquipByUUID(int64_t uuid);
+
+  static bool AddItemByItem(const Table::Item& item);
+  static bool AddItemByType(Table::ItemType type, const ItemInfo& info);
+  // A new piece with drawn affixes; null when its rows are missing.
+  static ItemInfo* AddNewEquipment(int32_t id);
+  // A new piece with the given affixes, kept in the given order.
+  static ItemInfo* AddNewEquipment(int32_t id, const std::vector<EntryBackPack>& entries);
+  // Writes a re-rolled piece back onto the stored one of its uuid, or appends it.
+  static const ItemInfo& AddNewEquipment(const ItemInfo& piece);
+  static bool RemoveItemByType(Table::ItemType type, int32_t id, int64_t num, int64_t uuid);
+  static ItemInfo LevelUpEquip(Table::ItemType type, const ItemInfo& piece);
+  static bool LockEquip(Table::ItemType type, const ItemInfo& piece);
+  static std::vector<EntryBackPack> ExtractEntries(int32_t num, const std::vector<int32_t>& limit, Table::Quality quality);
+  // Sorts affixes: drawn before fixed, each group by Entry.level.
+  static void SortEntries(std::vector<EntryBackPack>& entries);
+  // The fixed affixes of a kind followed by its drawn ones, sorted.
+  static std::vector<EntryBackPack> NewEntries(const Table::EquipmentDefine& kind);
+  static void Refresh(Table::ItemType type, int32_t id);
+
+  // The slot type of an EquipmentLevel id (ItemType::None when its rows are missing).
+  static Table::ItemType GetEquipType(int32_t equipmentLevelId);
+};
+
+}  // namespace data

@@ -1,0 +1,266 @@
+#include "data/store/data_base.h"
+
+#include <filesystem>
+
+#include "data/rules/role_handle.h"
+#include "data/store/tips.h"
+#include "data/tables/config_handle.h"
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+#include "engine/device/application.h"
+#include "engine/device/player_prefs.h"
+#include "framework/audio/audio_manager.h"
+#include "framework/save/file_helper.h"
+#include "framework/time/time.h"
+#include "platform/sdk/sdk_fuc.h"
+
+namespace data {
+namespace {
+
+DataBase* current = nullptr;
+// The facade drops an upload asked for while one is running, whichever store asked.
+bool uploading = false;
+
+constexpr int64_t kUpCloudInterval = 15;
+
+// Calls f(className, record) for the seven records in file order.
+template <class F>
+void ForEachRecord(DataBase::DataSave& save, F&& f) {
+  f("BaseInfo", save.baseInfo);
+  f("TalentInfo", save.talentInfo);
+  f("BackpackInfo", save.backpackInfo);
+  f("RoleInfo", save.roleInfo);
+  f("IllustrationInfo", save.illustrationInfo);
+  f("StoreInfo", save.storeInfo);
+  f("PassInfo", save.passInfo);
+}
+
+void CopyAside(const std::string& path, const std::string& suffix) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  std::filesystem::copy_file(path, path + suffix, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) engine::Debug::LogError("could not keep a copy of " + path + ": " + ec.message());
+}
+
+// Reads one record's file. False when the file exists but cannot be read: the record
+// keeps its defaults and the damaged file is kept aside before anything overwrites it.
+template <class T>
+bool LoadRecord(const std::string& path, T& record) {
+  std::string text;
+  std::string error;
+  try {
+    text = framework::FileHelper::LoadWholeText(path, true);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (error.empty()) {
+    if (text.empty()) return true;
+    if (ReadSaveText(text, record, &error)) return true;
+  }
+  engine::Debug::LogError("save file " + path + " cannot be read (" + error + "); kept as " + path +
+                          ".damaged, the record starts from its defaults");
+  CopyAside(path, ".damaged");
+  return false;
+}
+
+int32_t LanguageSetting(engine::SystemLanguage language) {
+  using L = engine::SystemLanguage;
+  switch (language) {
+    case L::Chinese:
+    case L::Japanese:
+    case L::Korean:
+    case L::ChineseTraditional:
+      return static_cast<int32_t>(language);
+    case L::ChineseSimplified:
+      return static_cast<int32_t>(L::Chinese);
+    default:
+      return static_cast<int32_t>(L::English);
+  }
+}
+
+}  // namespace
+
+std::string DataBase::DataSave::ToArchive() const { return SaveCodec::Write(*this).dump(); }
+
+std::unique_ptr<DataBase::DataSave> DataBase::DataSave::FromArchive(const std::string& text, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<DataSave> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  SaveJson j;
+  try {
+    j = SaveJson::parse(text);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  if (!j.is_object()) return fail("the archive is not an object");
+  auto save = std::make_unique<DataSave>();
+  std::string missing;
+  Fields(*save, [&](const char* name, auto&) {
+    auto it = j.find(name);
+    if (missing.empty() && (it == j.end() || !it->is_object())) missing = name;
+  });
+  if (!missing.empty()) return fail(std::string("the archive has no record ") + missing);
+  try {
+    SaveCodec::Read(j, *save);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  return save;
+}
+
+DataBase::DataBase() : data(std::make_unique<DataSave>()) {
+  current = this;
+  SaveRecordHooks::UpCloud = [](bool isForced, bool isTip, std::function<void(bool)> call) {
+    if (current) {
+      current->UpCloud(isForced, isTip, std::move(call));
+    } else if (call) {
+      call(false);
+    }
+  };
+}
+
+DataBase* DataBase::Current() { return current; }
+
+DataBase::DataSave& DataBase::CurrentData() {
+  VESK_ASSERT(current != nullptr, "the save store is not made yet");
+  return *current->data;
+}
+
+void DataBase::InitDataPath() {
+  productionEnvironment.clear();
+  ForEachRecord(*data, [&](const char* name, auto& record) {
+    using T = std::decay_t<decltype(record)>;
+    T::SetSavePath("");
+    productionEnvironment.emplace_back(name, T::SavePath());
+  });
+}
+
+void DataBase::Init() {
+  isCanUp = false;
+  data = std::make_unique<DataSave>();
+  InitDataPath();
+  damagedRecords.clear();
+  ForEachRecord(*data, [&](const char* name, auto& record) {
+    using T = std::decay_t<decltype(record)>;
+    if (!LoadRecord(T::SavePath(), record)) damagedRecords.emplace_back(name);
+  });
+  FinishInit();
+}
+
+void DataBase::FinishInit() {
+  const auto& config = ConfigHandle::Config();
+  BaseInfo& base = data->baseInfo;
+  const bool baseDamaged = std::find(damagedRecords.begin(), damagedRecords.end(), "BaseInfo") != damagedRecords.end();
+  if (base.firstTime == 0 && baseDamaged) {
+    // A player whose start-up record was lost is not a new player: the preferences and
+    // what the other records hold stay.
+    engine::Debug::LogError("i.dat could not be read: progress and preferences are kept, no new-player set-up");
+    base.firstTime = framework::Time::GetTimestampNow();
+    base.Save();
+  } else if (base.firstTime == 0) {
+    engine::PlayerPrefs::DeleteAll();
+    base.firstTime = framework::Time::GetTimestampNow();
+    // PROGRESS-RULES: RoleHandle::AddLockLevel(0) once the hero-progress rules land.
+    if (config) {
+      for (const Table::RoleDefine& role : config->Role) {
+        if (!role.price.empty()) continue;
+        RoleHandle::UnlockRole(role.id);
+        RoleHandle::SetUseRole(role.id);
+      }
+    }
+    base.Save();
+    if (config) {
+      for (const Table::StoreDefine& row : config->Store) {
+        if (row.type == Table::StoreType::seven1 && !row.item.empty()) {
+          data->roleInfo.signIn.itemList.push_back(row.item.front());
+        }
+      }
+    }
+  }
+
+  if (!engine::PlayerPrefs::HasKey("语言")) {
+    engine::PlayerPrefs::SetInt("语言", LanguageSetting(engine::Application::systemLanguage()));
+  }
+  if (config) {
+    if (const Table::LevelDefine* first = config->GetLevelByid(0)) {
+      // PROGRESS-RULES: RoleHandle::AddLockLevel for each of first->unlock.
+      (void)first;
+    }
+  }
+  framework::AudioManager::SetMusicEnable(engine::PlayerPrefs::GetInt("BGM", 1) == 1);
+  framework::AudioManager::SetSoundEnable(engine::PlayerPrefs::GetInt("SE", 1) == 1);
+  // PROGRESS-RULES: RoleHandle::CheckLevelPass(103) and StoreHandle::GetYKShow/SetYKShow.
+  ResetCheck();
+}
+
+void DataBase::ResetCheck() {
+  const int64_t now = framework::Time::GetTimestampNow();
+  BaseInfo& base = data->baseInfo;
+  if (base.updateTime < now) {
+    // PROGRESS-RULES: gift-5 arming (StoreHandle), RoleHandle::SetSweepNum(chapter, 0) for every
+    // Level row, PassHandle::GetDayTaskList, GetWeekTaskList and SetTaskSchedule(6, 1, 0, 0, 0).
+    base.updateTime = framework::Time::GetTimestampTomorrow();
+  }
+  if (base.weekUpdateTime < now) base.weekUpdateTime = framework::Time::GetTimestampNextWeek();
+  base.Save();
+}
+
+void DataBase::SaveAll(bool isUp) {
+  // One record that cannot be written does not keep the others from their files.
+  ForEachRecord(*data, [&](const char* name, auto& record) {
+    try {
+      record.SaveMainThread();
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(std::string("could not write ") + name + ": " + e.what());
+    }
+  });
+  if (isUp) UpCloud(true, false, nullptr);
+}
+
+void DataBase::SetData(std::unique_ptr<DataSave> save) {
+  if (!save) return;
+  // The files replaced by a restored archive stay next to it.
+  for (const auto& entry : productionEnvironment) CopyAside(entry.second, ".old");
+  data = std::move(save);
+  SaveAll(false);
+}
+
+void DataBase::UpCloud(bool isForced, bool isTip, std::function<void(bool)> call) {
+  // A refused or dropped upload still answers its caller.
+  auto refuse = [&] {
+    if (call) call(false);
+  };
+  if (!isCanUp) return refuse();
+  const int64_t now = framework::Time::GetTimestampNow();
+  const int64_t since = now - firstUpCloudTime;
+  // A clock set back before the last upload does not hold uploads back.
+  if (!isForced && since >= 0 && since < kUpCloudInterval) return refuse();
+  platform::SdkBase* sdk = platform::SdkFuc::Instance;
+  if (uploading || !sdk) return refuse();
+  const std::string text = data->ToArchive();
+  uploading = true;
+  engine::Ref<DataBase> self(this);
+  sdk->SaveToCloud(text, [self, isTip, call](int code, const std::string&) {
+    uploading = false;
+    const bool ok = code == 1;
+    if (isTip) StoreTips::Show(ok ? "云存档上传成功" : "云存档上传失败");
+    // A store disposed meanwhile (restart in place) no longer owns the records.
+    if (ok && self) {
+      BaseInfo& base = self->data->baseInfo;
+      base.UpCloudCount += 1;
+      base.UpCloudTime = framework::Time::GetTimestampNow();
+      self->firstUpCloudTime = base.UpCloudTime;
+      base.Save();
+    }
+    if (call) call(ok);
+  });
+}
+
+void DataBase::OnDispose() {
+  WorkBehaviour::OnDispose();
+  SaveAll(true);
+  if (current == this) current = nullptr;
+}
+
+}  // namespace data
