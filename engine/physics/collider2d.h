@@ -66,6 +66,7 @@ class Collider2D : public Behaviour {
   std::size_t listIndex_ = 0;  // in the world's standalone list or the body's list
   unsigned stamp_ = 0;         // transform chain version at the last fit
   GameObject* parentSeen_ = nullptr;
+  Vector3 scaleSeen_{1, 1, 1};
   int layer_ = 0;
   std::vector<int> ignoredWith_;  // instance ids of colliders this one ignores
   std::vector<Ref<Script>> receivers_;

@@ -239,6 +239,7 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
   c->layer_ = c->gameObject()->layer();
   c->fixture_ = body->CreateFixture(&fd);
   c->stamp_ = TransformChainStamp(t);
+  c->scaleSeen_ = t->lossyScale();
   c->parentSeen_ = c->gameObject()->parent();
   if (rb) {
     Append(rb->colliders_, c);
@@ -286,6 +287,12 @@ void PhysicsWorld2D::ResetCollider(Collider2D* c) {
 
 void PhysicsWorld2D::RefitCollider(Collider2D* c) {
   if (!c->fixture_) return;
+  RefitShape(c);
+  b2Body* body = c->fixture_->GetBody();
+  body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
+}
+
+void PhysicsWorld2D::RefitShape(Collider2D* c) {
   b2Shape* shape = c->fixture_->GetShape();
   b2CircleShape circle;
   b2PolygonShape box;
@@ -297,46 +304,54 @@ void PhysicsWorld2D::RefitCollider(Collider2D* c) {
   } else {
     *static_cast<b2PolygonShape*>(shape) = box;
   }
-  b2Body* body = c->fixture_->GetBody();
   if (c->attached_) ApplyMass(c->attached_);
-  body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
 }
 
 // ---- the step -------------------------------------------------------------------
 
+void PhysicsWorld2D::SyncLayer(Collider2D* c) {
+  int layer = c->gameObject()->layer();
+  if (layer != c->layer_) {
+    c->layer_ = layer;
+    c->fixture_->Refilter();
+  }
+}
+
 void PhysicsWorld2D::SyncTransforms() {
   for (Rigidbody2D* rb : bodies_) {
     Transform* t = rb->transform();
-    unsigned stamp = TransformChainStamp(t);
     if (rb->hasMoveTarget_) {
       rb->hasMoveTarget_ = false;
-      rb->body_->SetTransform(ToB2(rb->moveTarget_), rb->body_->GetAngle());
       Vector3 p = t->position();
       t->SetPosition(Vector3(rb->moveTarget_, p.z));
-      stamp = TransformChainStamp(t);
-      rb->stamp_ = stamp - 1;  // force the refit below
     }
-    if (stamp != rb->stamp_) {
+    unsigned stamp = TransformChainStamp(t);
+    bool moved = stamp != rb->stamp_;
+    bool refit = false;
+    if (moved) {
+      rb->stamp_ = stamp;
+      // A scaled object scales the shapes on it.
+      refit = t->lossyScale() != Vector3(1);
+    }
+    for (Collider2D* c : rb->colliders_) {
+      if (c->gameObject() != rb->gameObject()) {
+        // A collider below the body: its place on the body may have changed.
+        unsigned cs = TransformChainStamp(c->transform());
+        if (cs != c->stamp_) {
+          c->stamp_ = cs;
+          RefitShape(c);
+          refit = true;
+        }
+      } else if (moved && refit) {
+        RefitShape(c);
+      }
+      SyncLayer(c);
+    }
+    if (moved || refit) {
       Vector3 p = t->position();
       float angle = ZAngle(t);
       rb->writtenAngle_ = angle;
       rb->body_->SetTransform(b2Vec2(p.x, p.y), angle);
-      rb->stamp_ = stamp;
-      for (Collider2D* c : rb->colliders_) {
-        c->stamp_ = ~0u;  // its place on the body may have changed too
-      }
-    }
-    for (Collider2D* c : rb->colliders_) {
-      unsigned cs = TransformChainStamp(c->transform());
-      if (cs != c->stamp_) {
-        c->stamp_ = cs;
-        if (c->gameObject() != rb->gameObject() || c->transform()->lossyScale() != Vector3(1)) RefitCollider(c);
-      }
-      int layer = c->gameObject()->layer();
-      if (layer != c->layer_) {
-        c->layer_ = layer;
-        c->fixture_->Refilter();
-      }
     }
   }
   for (std::size_t i = 0; i < standalone_.size(); ++i) {
@@ -348,39 +363,56 @@ void PhysicsWorld2D::SyncTransforms() {
       if (ResolveBody(c)) {
         Detach(c);
         Attach(c);
-        --i;
+        --i;  // the slot holds another collider now
         continue;
       }
     }
     unsigned stamp = TransformChainStamp(t);
     if (stamp != c->stamp_) {
       c->stamp_ = stamp;
+      if (t->lossyScale() != c->scaleSeen_) {
+        c->scaleSeen_ = t->lossyScale();
+        RefitShape(c);
+      }
       Vector3 p = t->position();
       c->ownBody_->SetTransform(b2Vec2(p.x, p.y), ZAngle(t));
-      RefitCollider(c);
     }
-    int layer = c->gameObject()->layer();
-    if (layer != c->layer_) {
-      c->layer_ = layer;
-      c->fixture_->Refilter();
-    }
+    SyncLayer(c);
   }
 }
 
 void PhysicsWorld2D::Step(float dt) {
   if (dt <= 0) return;
   SyncTransforms();
-  world_.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
   ++stepCount_;
+  inStep_ = true;
+  world_.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
+  inStep_ = false;
 
-  // Bodies back to transforms.
+  // Bodies back to transforms. Siblings share a parent, whose matrices are made once.
+  const Transform* parent = nullptr;
+  unsigned parentStamp = 0;
+  Matrix4x4 toWorld(1.0f), toLocal(1.0f);
   for (Rigidbody2D* rb : bodies_) {
     b2Body* body = rb->body_;
     if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
     Transform* t = rb->transform();
     b2Vec2 p = body->GetPosition();
-    Vector3 cur = t->position();
-    if (cur.x != p.x || cur.y != p.y) t->SetPosition(Vector3(p.x, p.y, cur.z));
+    const Transform* tp = t->parent();
+    Vector3 local = t->localPosition();
+    if (!tp) {
+      if (local.x != p.x || local.y != p.y) t->SetLocalPosition(Vector3(p.x, p.y, local.z));
+    } else {
+      unsigned ps = TransformChainStamp(tp);
+      if (tp != parent || ps != parentStamp) {
+        parent = tp;
+        parentStamp = ps;
+        toWorld = tp->localToWorldMatrix();
+        toLocal = glm::inverse(toWorld);
+      }
+      Vector3 cur = Vector3(toWorld * Vector4(local, 1.0f));
+      if (cur.x != p.x || cur.y != p.y) t->SetLocalPosition(Vector3(toLocal * Vector4(p.x, p.y, cur.z, 1.0f)));
+    }
     float angle = body->GetAngle();
     if (angle != rb->writtenAngle_) {
       rb->writtenAngle_ = angle;
@@ -388,14 +420,15 @@ void PhysicsWorld2D::Step(float dt) {
       t->SetRotation(QuaternionEuler(e.x, e.y, angle * Mathf::Rad2Deg));
     }
     rb->stamp_ = TransformChainStamp(t);
-    for (Collider2D* c : rb->colliders_) c->stamp_ = TransformChainStamp(c->transform());
+    for (Collider2D* c : rb->colliders_) {
+      if (c->gameObject() != rb->gameObject()) c->stamp_ = TransformChainStamp(c->transform());
+    }
   }
 
   // Contacts to scripts: what began or ended in this step (or since, by a disable),
   // then what stays touching.
   std::vector<Event> events = std::move(pending_);
   pending_.clear();
-  delivering_ = true;
   for (const Event& e : events) Deliver(e);
 
   struct Stay {
@@ -437,7 +470,6 @@ void PhysicsWorld2D::Step(float dt) {
       }
     }
   }
-  delivering_ = false;
 }
 
 const std::vector<Ref<Script>>& PhysicsWorld2D::Receivers(Collider2D* c) {
@@ -460,15 +492,8 @@ void PhysicsWorld2D::Deliver(const Event& e) {
   Collider2D* b = e.b.Get();
   if (!a || !b) return;  // a destroyed side: the other holds a dead handle instead
   auto send = [&](Collider2D* self, Collider2D* other, const Collision2D& hit) {
-    std::vector<Ref<Script>> targets;
-    auto collect = [&targets](GameObject* g) {
-      if (!g || !g->activeInHierarchy()) return;
-      for (const auto& comp : g->components()) {
-        if (auto* s = dynamic_cast<Script*>(comp.get()); s && s->awoken()) targets.emplace_back(s);
-      }
-    };
-    collect(self->gameObject());
-    if (self->attached_ && self->attached_->gameObject() != self->gameObject()) collect(self->attached_->gameObject());
+    if (Receivers(self).empty()) return;
+    std::vector<Ref<Script>> targets = Receivers(self);  // callbacks may change the list
     for (const Ref<Script>& r : targets) {
       Script* s = r.Get();
       if (!s || !e.a.Get() || !e.b.Get()) continue;
@@ -512,6 +537,9 @@ void PhysicsWorld2D::FillCollisions(b2Contact* contact, Collider2D* a, Collider2
 void PhysicsWorld2D::Record(b2Contact* contact, bool enter) {
   Collider2D* a = ColliderOf(contact->GetFixtureA());
   Collider2D* b = ColliderOf(contact->GetFixtureB());
+  // Inside the step nothing can add scripts, so a pair nobody listens to is dropped
+  // here; ends outside it (a disable) are kept for scripts that may come meanwhile.
+  if (inStep_ && Receivers(a).empty() && Receivers(b).empty()) return;
   Event e;
   e.a = a;
   e.b = b;

@@ -67,6 +67,8 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   void Attach(Collider2D* c);
   void Detach(Collider2D* c);
   void FitShape(Collider2D* c, b2CircleShape& circle, b2PolygonShape& box) const;
+  void RefitShape(Collider2D* c);  // the shape alone; the caller refreshes the body
+  void SyncLayer(Collider2D* c);
   void ApplyMass(Rigidbody2D* rb);
   void ApplyBodyType(Rigidbody2D* rb);
   void Record(b2Contact* contact, bool enter);
@@ -88,7 +90,7 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   std::unordered_set<uint64_t> ignoredPairs_;
   uint32_t layerMatrix_[32];
   int64_t stepCount_ = 0;
-  bool delivering_ = false;
+  bool inStep_ = false;
 };
 
 // Sum of the versions of a transform and its parents: changes whenever any of them
