@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/script.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
@@ -76,6 +77,15 @@ double Millis(std::chrono::steady_clock::time_point a, std::chrono::steady_clock
 
 // ---- through the engine ---------------------------------------------------------
 
+// What the battle hangs on its bodies: enemies note collisions, projectiles hits.
+long g_hits = 0;
+class EnemyContact final : public engine::Script {
+  void OnCollisionEnter2D(const engine::Collision2D&) override { ++g_hits; }
+};
+class ShotContact final : public engine::Script {
+  void OnTriggerEnter2D(engine::Collider2D*) override { ++g_hits; }
+};
+
 struct EngineScene {
   std::unique_ptr<engine::Engine> eng;
   std::vector<engine::Rigidbody2D*> enemies;
@@ -102,6 +112,7 @@ struct EngineScene {
       rb->SetGravityScale(0);
       rb->SetFreezeRotation(true);
       g->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
+      g->AddComponent<EnemyContact>();
       enemies.push_back(rb);
     }
     for (b2Vec2 p : layout.shots) {
@@ -110,6 +121,7 @@ struct EngineScene {
       auto* c = g->AddComponent<engine::CircleCollider2D>();
       c->SetRadius(0.3f);
       c->SetIsTrigger(true);
+      g->AddComponent<ShotContact>();
       shots.push_back(g->transform());
     }
     for (b2Vec2 p : layout.pickups) {
@@ -157,9 +169,18 @@ void BM_EngineComponents(benchmark::State& state) {
 
 // ---- bare Box2D -----------------------------------------------------------------
 
+// The same reactions straight from Box2D's listener.
 struct CountingListener final : b2ContactListener {
   long begins = 0, ends = 0;
-  void BeginContact(b2Contact*) override { ++begins; }
+  void BeginContact(b2Contact* c) override {
+    bool sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+    if (!sensor) {
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      benchmark::DoNotOptimize(wm);
+    }
+    begins += 2;
+  }
   void EndContact(b2Contact*) override { ++ends; }
 };
 

@@ -95,6 +95,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   if (activeInHierarchy_ && !destroying_) raw->DeliverActivation();
 }
 
@@ -108,12 +109,14 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
   t->enableDelivered_ = old->enableDelivered_;
   transform_ = t.get();
   components_[0] = std::move(t);  // the old one is freed here
+  ++componentsVersion_;
   transform_->Touch();
 }
 
 void GameObject::RemoveComponentNow(Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(), [c](const auto& p) { return p.get() == c; });
   if (it != components_.end()) components_.erase(it);
+  ++componentsVersion_;
 }
 
 void GameObject::SetActive(bool active) {

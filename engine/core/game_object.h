@@ -80,6 +80,8 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Grows whenever a component is added, removed or replaced (for caches of them).
+  unsigned componentsVersion() const { return componentsVersion_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -140,6 +142,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  unsigned componentsVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
 };

@@ -6,6 +6,9 @@ namespace engine {
 
 Script::Script() = default;
 
+void Script::OnTriggerStay2D(Collider2D* /*other*/) { leavesTriggerStay_ = true; }
+void Script::OnCollisionStay2D(const Collision2D& /*collision*/) { leavesCollisionStay_ = true; }
+
 RoutineHandle Script::StartRoutine(Routine routine) { return Engine::Get().StartRoutine(this, std::move(routine)); }
 
 void Script::StopRoutine(const RoutineHandle& handle) {

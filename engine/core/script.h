@@ -28,10 +28,14 @@ class Script : public Behaviour {
 
   // Physics callbacks, delivered after the physics step that raised them.
   virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
-  virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
+  // The base stay callbacks note that the script leaves them to the base, so the
+  // physics world stops making those calls (one per touching pair and step).
+  virtual void OnTriggerStay2D(Collider2D* other);
   virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
   virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
-  virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
+  virtual void OnCollisionStay2D(const Collision2D& collision);
+  bool leavesTriggerStay() const { return leavesTriggerStay_; }
+  bool leavesCollisionStay() const { return leavesCollisionStay_; }
   virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
   // Immediate-mode interface pass (only where engine::GUI is enabled).
@@ -62,6 +66,8 @@ class Script : public Behaviour {
  private:
   friend class Engine;
   bool started_ = false;
+  bool leavesTriggerStay_ = false;
+  bool leavesCollisionStay_ = false;
   bool registered_ = false;
   std::size_t listIndex_ = 0;
   long long sequence_ = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/templates/serialized_field.h"
 #include "engine/physics/collision2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
@@ -73,8 +74,13 @@ void BoxCollider2D::SetSize(Vector2 size) {
 GameObject* Collision2D::gameObject() const { return collider ? collider->gameObject() : nullptr; }
 Transform* Collision2D::transform() const { return collider ? collider->transform() : nullptr; }
 
-VESK_REGISTER_TYPE(Collider2D, Behaviour);
-VESK_REGISTER_TYPE(CircleCollider2D, Collider2D);
-VESK_REGISTER_TYPE(BoxCollider2D, Collider2D);
+VESK_REGISTER_TYPE_WITH(Collider2D, Behaviour, [](auto& b) {
+  SerializeProperty(b, "isTrigger", &Collider2D::isTrigger, &Collider2D::SetIsTrigger);
+  SerializeProperty(b, "offset", &Collider2D::offset, &Collider2D::SetOffset);
+});
+VESK_REGISTER_TYPE_WITH(CircleCollider2D, Collider2D,
+                        [](auto& b) { SerializeProperty(b, "radius", &CircleCollider2D::radius, &CircleCollider2D::SetRadius); });
+VESK_REGISTER_TYPE_WITH(BoxCollider2D, Collider2D,
+                        [](auto& b) { SerializeProperty(b, "size", &BoxCollider2D::size, &BoxCollider2D::SetSize); });
 
 }  // namespace engine

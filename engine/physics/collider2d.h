@@ -70,7 +70,8 @@ class Collider2D : public Behaviour {
   int layer_ = 0;
   std::vector<int> ignoredWith_;  // instance ids of colliders this one ignores
   std::vector<Ref<Script>> receivers_;
-  int64_t receiversStep_ = -1;
+  unsigned receiversSig_[2] = {0, 0};
+  bool receiversValid_ = false;
 };
 
 class CircleCollider2D final : public Collider2D {

@@ -33,8 +33,9 @@ class Physics2D {
   static int positionIterations();
   static void SetPositionIterations(int n);
 
-  // Brings bodies in line with transforms moved since the last step (the step does
-  // this itself; queries between steps see the bodies where the last step left them).
+  // Brings bodies in line with transforms moved and layers changed since the last
+  // step (the step does this itself; queries between steps see the bodies and layers
+  // as the last step or sync left them).
   static void SyncTransforms();
 };
 

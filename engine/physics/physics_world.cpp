@@ -18,6 +18,11 @@ constexpr float kMinExtent = 0.0005f;
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
+// Listener flags kept in the fixture's (otherwise unused) mask bits, so that the
+// walks over contacts stay inside Box2D's memory.
+constexpr uint16_t kListens = 1, kWantsTriggerStay = 2, kWantsCollisionStay = 4;
+uint16_t Flags(b2Fixture* f) { return f->GetFilterData().maskBits; }
+
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
@@ -237,6 +242,11 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
   fd.isSensor = c->isTrigger_;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
   c->layer_ = c->gameObject()->layer();
+  // Our filter replaces Box2D's, so its fields are free: the layer rides along for
+  // the queries, which then never leave the fixture for a miss.
+  fd.filter.categoryBits = static_cast<uint16_t>(c->layer_ & 31);
+  fd.filter.maskBits = 0;
+  c->receiversValid_ = false;
   c->fixture_ = body->CreateFixture(&fd);
   c->stamp_ = TransformChainStamp(t);
   c->scaleSeen_ = t->lossyScale();
@@ -251,6 +261,7 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
 
 void PhysicsWorld2D::Detach(Collider2D* c) {
   if (!c->fixture_) return;
+  c->receiversValid_ = false;
   b2Fixture* f = c->fixture_;
   c->fixture_ = nullptr;
   if (Rigidbody2D* rb = c->attached_) {
@@ -310,10 +321,22 @@ void PhysicsWorld2D::RefitShape(Collider2D* c) {
 // ---- the step -------------------------------------------------------------------
 
 void PhysicsWorld2D::SyncLayer(Collider2D* c) {
+  const std::vector<Ref<Script>>& receivers = Receivers(c);
+  uint16_t flags = receivers.empty() ? 0 : kListens;
+  for (const Ref<Script>& r : receivers) {
+    if (Script* s = r.Get()) {
+      if (!s->leavesTriggerStay()) flags |= kWantsTriggerStay;
+      if (!s->leavesCollisionStay()) flags |= kWantsCollisionStay;
+    }
+  }
+  // Written in place: these bits take no part in filtering.
+  const_cast<b2Filter&>(c->fixture_->GetFilterData()).maskBits = flags;
   int layer = c->gameObject()->layer();
   if (layer != c->layer_) {
     c->layer_ = layer;
-    c->fixture_->Refilter();
+    b2Filter f = c->fixture_->GetFilterData();
+    f.categoryBits = static_cast<uint16_t>(layer & 31);
+    c->fixture_->SetFilterData(f);  // contacts are filtered again
   }
 }
 
@@ -384,7 +407,6 @@ void PhysicsWorld2D::SyncTransforms() {
 void PhysicsWorld2D::Step(float dt) {
   if (dt <= 0) return;
   SyncTransforms();
-  ++stepCount_;
   inStep_ = true;
   world_.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
   inStep_ = false;
@@ -439,51 +461,57 @@ void PhysicsWorld2D::Step(float dt) {
   std::vector<Stay> stays;
   for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
     if (!contact->IsTouching()) continue;
-    Collider2D* a = ColliderOf(contact->GetFixtureA());
-    Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (Receivers(a).empty() && Receivers(b).empty()) continue;
-    Stay s{a, b, contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(), {}, {}};
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    bool trigger = fa->IsSensor() || fb->IsSensor();
+    if (!((Flags(fa) | Flags(fb)) & (trigger ? kWantsTriggerStay : kWantsCollisionStay))) continue;
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    Stay s{a, b, trigger, {}, {}};
     if (!s.trigger) FillCollisions(contact, a, b, s.hitA, s.hitB);
     stays.push_back(std::move(s));
   }
+  auto stay = [this](Stay& s, Collider2D* self, Collider2D* other, const Collision2D& hit) {
+    for (const Ref<Script>& r : std::vector<Ref<Script>>(Receivers(self))) {
+      Script* sc = r.Get();
+      if (!sc || sc->IsDestroying() || !s.a.Get() || !s.b.Get()) continue;
+      if (s.trigger) {
+        if (!sc->leavesTriggerStay()) Engine::SafeCall([sc, other] { sc->OnTriggerStay2D(other); });
+      } else if (!sc->leavesCollisionStay()) {
+        Engine::SafeCall([sc, &hit] { sc->OnCollisionStay2D(hit); });
+      }
+    }
+  };
   for (Stay& s : stays) {
     Collider2D* a = s.a.Get();
     Collider2D* b = s.b.Get();
     if (!a || !b || !a->fixture_ || !b->fixture_) continue;
-    for (const Ref<Script>& r : std::vector<Ref<Script>>(Receivers(a))) {
-      if (Script* sc = r.Get()) {
-        if (s.trigger) {
-          Engine::SafeCall([sc, b] { sc->OnTriggerStay2D(b); });
-        } else {
-          Engine::SafeCall([sc, &s] { sc->OnCollisionStay2D(s.hitA); });
-        }
-      }
-    }
-    if (!s.b.Get() || !s.a.Get()) continue;
-    for (const Ref<Script>& r : std::vector<Ref<Script>>(Receivers(b))) {
-      if (Script* sc = r.Get()) {
-        if (s.trigger) {
-          Engine::SafeCall([sc, a] { sc->OnTriggerStay2D(a); });
-        } else {
-          Engine::SafeCall([sc, &s] { sc->OnCollisionStay2D(s.hitB); });
-        }
-      }
-    }
+    stay(s, a, b, s.hitA);
+    stay(s, b, a, s.hitB);
   }
 }
 
 const std::vector<Ref<Script>>& PhysicsWorld2D::Receivers(Collider2D* c) {
-  if (c->receiversStep_ == stepCount_) return c->receivers_;
-  c->receiversStep_ = stepCount_;
+  // Scripts on the collider's object and on its body's object, cached until either
+  // object changes its components or its activity.
+  GameObject* own = c->gameObject();
+  GameObject* carrier = c->attached_ ? c->attached_->gameObject() : nullptr;
+  if (carrier == own) carrier = nullptr;
+  auto signature = [](GameObject* g) { return g ? g->componentsVersion() * 2u + (g->activeInHierarchy() ? 1u : 0u) : 0u; };
+  unsigned s0 = signature(own), s1 = signature(carrier);
+  if (c->receiversValid_ && c->receiversSig_[0] == s0 && c->receiversSig_[1] == s1) return c->receivers_;
+  c->receiversValid_ = true;
+  c->receiversSig_[0] = s0;
+  c->receiversSig_[1] = s1;
   c->receivers_.clear();
   auto collect = [c](GameObject* g) {
     if (!g || !g->activeInHierarchy()) return;
     for (const auto& comp : g->components()) {
-      if (auto* s = dynamic_cast<Script*>(comp.get()); s && s->awoken() && !s->IsDestroying()) c->receivers_.emplace_back(s);
+      if (auto* s = dynamic_cast<Script*>(comp.get()); s && s->awoken()) c->receivers_.emplace_back(s);
     }
   };
-  collect(c->gameObject());
-  if (c->attached_ && c->attached_->gameObject() != c->gameObject()) collect(c->attached_->gameObject());
+  collect(own);
+  collect(carrier);
   return c->receivers_;
 }
 
@@ -496,7 +524,7 @@ void PhysicsWorld2D::Deliver(const Event& e) {
     std::vector<Ref<Script>> targets = Receivers(self);  // callbacks may change the list
     for (const Ref<Script>& r : targets) {
       Script* s = r.Get();
-      if (!s || !e.a.Get() || !e.b.Get()) continue;
+      if (!s || s->IsDestroying() || !e.a.Get() || !e.b.Get()) continue;
       if (e.trigger) {
         if (e.enter) {
           Engine::SafeCall([s, other] { s->OnTriggerEnter2D(other); });
@@ -537,9 +565,11 @@ void PhysicsWorld2D::FillCollisions(b2Contact* contact, Collider2D* a, Collider2
 void PhysicsWorld2D::Record(b2Contact* contact, bool enter) {
   Collider2D* a = ColliderOf(contact->GetFixtureA());
   Collider2D* b = ColliderOf(contact->GetFixtureB());
-  // Inside the step nothing can add scripts, so a pair nobody listens to is dropped
-  // here; ends outside it (a disable) are kept for scripts that may come meanwhile.
-  if (inStep_ && Receivers(a).empty() && Receivers(b).empty()) return;
+  // Nobody listens (in the step the flags of the sync hold: nothing can change them).
+  if (inStep_ ? !((Flags(contact->GetFixtureA()) | Flags(contact->GetFixtureB())) & kListens)
+              : Receivers(a).empty() && Receivers(b).empty()) {
+    return;
+  }
   Event e;
   e.a = a;
   e.b = b;
@@ -580,8 +610,7 @@ int PhysicsWorld2D::OverlapCircle(Vector2 point, float radius, int layerMask, st
     int count = 0;
     b2CircleShape probe;
     bool ReportFixture(b2Fixture* f) override {
-      Collider2D* c = ColliderOf(f);
-      if (!(mask & (1u << (c->gameObject()->layer() & 31)))) return true;
+      if (!(mask & (1u << f->GetFilterData().categoryBits))) return true;
       const b2Transform& xf = f->GetBody()->GetTransform();
       const b2Shape* s = f->GetShape();
       bool hit;
@@ -595,7 +624,8 @@ int PhysicsWorld2D::OverlapCircle(Vector2 point, float radius, int layerMask, st
         at.Set(centre, 0);
         hit = b2TestOverlap(&probe, 0, s, 0, at, xf);
       }
-      if (hit) out[count++] = c;
+      if (!hit) return true;
+      out[count++] = ColliderOf(f);
       return count < static_cast<int>(out.size());
     }
   } q;

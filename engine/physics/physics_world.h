@@ -68,7 +68,7 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   void Detach(Collider2D* c);
   void FitShape(Collider2D* c, b2CircleShape& circle, b2PolygonShape& box) const;
   void RefitShape(Collider2D* c);  // the shape alone; the caller refreshes the body
-  void SyncLayer(Collider2D* c);
+  void SyncLayer(Collider2D* c);  // and the listeners' flags
   void ApplyMass(Rigidbody2D* rb);
   void ApplyBodyType(Rigidbody2D* rb);
   void Record(b2Contact* contact, bool enter);
@@ -89,7 +89,6 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   std::vector<Event> pending_;
   std::unordered_set<uint64_t> ignoredPairs_;
   uint32_t layerMatrix_[32];
-  int64_t stepCount_ = 0;
   bool inStep_ = false;
 };
 

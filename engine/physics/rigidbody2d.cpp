@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
+#include "engine/templates/serialized_field.h"
 
 namespace engine {
 namespace {
@@ -106,6 +107,14 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
   }
 }
 
-VESK_REGISTER_TYPE(Rigidbody2D, Component);
+VESK_REGISTER_TYPE_WITH(Rigidbody2D, Component, [](auto& b) {
+  SerializeProperty(b, "bodyType", &Rigidbody2D::bodyType, &Rigidbody2D::SetBodyType);
+  SerializeProperty(b, "mass", &Rigidbody2D::mass, &Rigidbody2D::SetMass);
+  SerializeProperty(b, "gravityScale", &Rigidbody2D::gravityScale, &Rigidbody2D::SetGravityScale);
+  SerializeProperty(b, "drag", &Rigidbody2D::drag, &Rigidbody2D::SetDrag);
+  SerializeProperty(b, "angularDrag", &Rigidbody2D::angularDrag, &Rigidbody2D::SetAngularDrag);
+  SerializeProperty(b, "freezeRotation", &Rigidbody2D::freezeRotation, &Rigidbody2D::SetFreezeRotation);
+  SerializeProperty(b, "simulated", &Rigidbody2D::simulated, &Rigidbody2D::SetSimulated);
+});
 
 }  // namespace engine

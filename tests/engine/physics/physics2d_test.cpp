@@ -70,7 +70,7 @@ TEST_F(Physics2DTest, OverlapCircleFiltersByLayerAndFillsOnlyTheBuffer) {
   }
   GameObject* pickup = Trigger("pickup", Vector2(1, 1), 0.05f);
   pickup->SetLayer(drop);
-  Step();
+  Physics2D::SyncTransforms();  // layers set on live colliders reach queries here
 
   std::vector<Collider2D*> buffer(1000, nullptr);
   EXPECT_EQ(Physics2D::OverlapCircle(Vector2(2, 1.5f), 50, LayerMask::GetMask("Enemy"), buffer), 1000);
