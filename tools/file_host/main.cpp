@@ -17,7 +17,8 @@ void OnSignal(int) { g_stop = 1; }
 
 int main(int argc, char** argv) {
   CLI::App app{"Serves the bundles and bundlelist.json of a bundle folder on 127.0.0.1"};
-  std::filesystem::path exe = std::filesystem::absolute(argv[0]).parent_path();
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::weakly_canonical(std::filesystem::absolute(argv[0]), ec).parent_path();
   std::string root = (exe / "StreamingAssets").string();
   int port = 8080;  // the RemoteUrl of the sample build settings
   app.add_option("--root", root, "Bundle folder to serve")->check(CLI::ExistingDirectory)->capture_default_str();
