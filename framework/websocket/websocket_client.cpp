@@ -1,0 +1,301 @@
+#include "framework/websocket/websocket_client.h"
+
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_no_tls_client.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/log.h"
+
+namespace framework {
+namespace {
+
+using Client = websocketpp::client<websocketpp::config::asio_client>;
+
+// One connection: its own endpoint and io thread, so releasing it never waits on
+// another connection's work.
+struct Connection {
+  Client client;
+  websocketpp::connection_hdl hdl;
+  std::thread io;
+  std::atomic<WebSocketState> state{WebSocketState::Connecting};
+  std::atomic<bool> released{false};
+  ~Connection() {
+    client.stop_perpetual();
+    client.stop();
+    if (!io.joinable()) return;
+    // The last handle can go inside one of this connection's own handlers.
+    if (io.get_id() == std::this_thread::get_id()) {
+      io.detach();
+    } else {
+      io.join();
+    }
+  }
+};
+
+template <class H>
+struct Handlers {
+  std::mutex mutex;
+  std::map<int, H> list;
+  int next = 1;
+  int Add(H h) {
+    std::lock_guard l(mutex);
+    list.emplace(next, std::move(h));
+    return next++;
+  }
+  void Remove(int id) {
+    std::lock_guard l(mutex);
+    list.erase(id);
+  }
+  std::vector<H> Snapshot() {
+    std::lock_guard l(mutex);
+    std::vector<H> out;
+    for (auto& [id, h] : list) out.push_back(h);
+    return out;
+  }
+};
+
+struct State {
+  std::mutex mutex;  // guards current, uri and the reconnection thread
+  std::shared_ptr<Connection> current;
+  std::string uri;
+  std::atomic<bool> autoReconnect{false};
+  std::atomic<int32_t> reconnectDefaultTime{5000};
+  Handlers<WebSocketClient::MessageHandler> received;
+  Handlers<WebSocketClient::ConnectHandler> connected;
+  std::thread reconnect;
+  std::vector<std::thread> finished;  // earlier reconnection threads, joined at stop
+  std::condition_variable wake;
+  bool stopping = false;
+  ~State() { Stop(); }
+  void Stop() {
+    std::shared_ptr<Connection> c;
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard l(mutex);
+      stopping = true;
+      autoReconnect = false;
+      c = std::move(current);
+      threads = std::move(finished);
+      finished.clear();
+      if (reconnect.joinable()) threads.push_back(std::move(reconnect));
+    }
+    wake.notify_all();
+    for (auto& t : threads) {
+      if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+      if (t.joinable()) t.detach();
+    }
+    if (c) c->released = true;
+    c.reset();
+    std::lock_guard l(mutex);
+    stopping = false;
+  }
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+std::shared_future<void> Done() {
+  std::promise<void> p;
+  p.set_value();
+  return p.get_future().share();
+}
+
+void StartAutoReconnect();
+
+void OnLost(const std::shared_ptr<Connection>& c) {
+  if (c->released) return;  // replaced or dropped on purpose
+  if (S().autoReconnect) StartAutoReconnect();
+}
+
+void StartAutoReconnect() {
+  State& s = S();
+  std::lock_guard l(s.mutex);
+  if (s.stopping) return;
+  if (s.reconnect.joinable()) s.finished.push_back(std::move(s.reconnect));
+  s.reconnect = std::thread([] {
+    State& st = S();
+    engine::Debug::Log("在正在重连");
+    {
+      std::unique_lock lk(st.mutex);
+      if (st.wake.wait_for(lk, std::chrono::milliseconds(st.reconnectDefaultTime.load()), [&] { return st.stopping; }))
+        return;
+    }
+    WebSocketClient::Connect();
+  });
+}
+
+}  // namespace
+
+int WebSocketClient::AddReceivedMessage(MessageHandler h) { return S().received.Add(std::move(h)); }
+void WebSocketClient::RemoveReceivedMessage(int id) { S().received.Remove(id); }
+int WebSocketClient::AddConnectComplete(ConnectHandler h) { return S().connected.Add(std::move(h)); }
+void WebSocketClient::RemoveConnectComplete(int id) { S().connected.Remove(id); }
+
+void WebSocketClient::Init(const std::string& ip, int32_t port, bool autoReconnect, int32_t reconnectDefaultTime) {
+  Init("ws://" + ip + ":" + std::to_string(port), autoReconnect, reconnectDefaultTime);
+}
+
+void WebSocketClient::Init(const std::string& uri, bool autoReconnect, int32_t reconnectDefaultTime) {
+  State& s = S();
+  std::lock_guard l(s.mutex);
+  s.uri = uri;
+  s.autoReconnect = autoReconnect;
+  s.reconnectDefaultTime = reconnectDefaultTime;
+}
+
+const std::string& WebSocketClient::uri() { return S().uri; }
+bool WebSocketClient::autoReconnect() { return S().autoReconnect; }
+
+std::shared_future<void> WebSocketClient::Connect() {
+  State& s = S();
+  auto c = std::make_shared<Connection>();
+  std::string uri;
+  std::shared_ptr<Connection> old;
+  {
+    std::lock_guard l(s.mutex);
+    uri = s.uri;
+    old = std::move(s.current);
+    s.current = c;
+  }
+  if (old) old->released = true;
+  old.reset();  // the previous loop ends without a reconnection
+
+  // The attempt's task: done when the connection opened or failed.
+  auto attempt = std::make_shared<std::promise<void>>();
+  std::shared_future<void> done = attempt->get_future().share();
+  auto settled = std::make_shared<std::atomic<bool>>(false);
+  auto settle = [attempt, settled] {
+    if (!settled->exchange(true)) attempt->set_value();
+  };
+  std::weak_ptr<Connection> weak = c;
+  try {
+    c->client.clear_access_channels(websocketpp::log::alevel::all);
+    c->client.clear_error_channels(websocketpp::log::elevel::all);
+    c->client.init_asio();
+    c->client.set_max_message_size(kMaxMessageBytes);
+    c->client.set_open_handler([weak, settle](websocketpp::connection_hdl) {
+      if (auto self = weak.lock()) self->state = WebSocketState::Open;
+      for (auto& h : S().connected.Snapshot()) {
+        try {
+          h();
+        } catch (const std::exception& e) {
+          engine::Debug::LogException(e);
+        }
+      }
+      settle();
+    });
+    c->client.set_fail_handler([weak, settle](websocketpp::connection_hdl) {
+      auto self = weak.lock();
+      engine::Debug::LogException("WebSocket connection failed");
+      if (self) {
+        self->state = WebSocketState::Aborted;
+        OnLost(self);
+      }
+      settle();
+    });
+    c->client.set_close_handler([weak](websocketpp::connection_hdl) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->state = WebSocketState::Closed;
+      OnLost(self);
+    });
+    c->client.set_message_handler([](websocketpp::connection_hdl, Client::message_ptr msg) {
+      std::istringstream stream(msg->get_payload());
+      for (auto& h : S().received.Snapshot()) {
+        try {
+          stream.clear();
+          stream.seekg(0);
+          h(stream);
+        } catch (const std::exception& e) {
+          engine::Debug::LogException(e);
+          break;
+        }
+      }
+    });
+    websocketpp::lib::error_code ec;
+    Client::connection_ptr con = c->client.get_connection(uri, ec);
+    if (ec) throw std::runtime_error("WebSocket connect to '" + uri + "' failed: " + ec.message());
+    c->hdl = con->get_handle();
+    c->client.connect(con);
+    c->io = std::thread([c_raw = c.get()] {
+      try {
+        c_raw->client.run();
+      } catch (const std::exception& e) {
+        engine::Debug::LogException(e);
+      }
+    });
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e);
+    c->state = WebSocketState::Aborted;
+    if (s.autoReconnect) StartAutoReconnect();
+    return Done();
+  }
+  return done;
+}
+
+void WebSocketClient::Disconnect() {
+  State& s = S();
+  std::shared_ptr<Connection> c;
+  {
+    std::lock_guard l(s.mutex);
+    c = s.current;
+  }
+  if (!c || c->state != WebSocketState::Open) return;
+  s.autoReconnect = false;
+  c->client.get_io_service().post([c] {
+    websocketpp::lib::error_code ec;
+    auto con = c->client.get_con_from_hdl(c->hdl, ec);
+    if (!ec && con) con->terminate(websocketpp::lib::error_code());
+  });
+}
+
+WebSocketState WebSocketClient::GetClientState() {
+  State& s = S();
+  std::lock_guard l(s.mutex);
+  return s.current ? s.current->state.load() : WebSocketState::None;
+}
+
+namespace {
+std::shared_future<void> SendFrame(std::string payload, websocketpp::frame::opcode::value op) {
+  State& s = S();
+  std::shared_ptr<Connection> c;
+  {
+    std::lock_guard l(s.mutex);
+    c = s.current;
+  }
+  if (!c || c->state != WebSocketState::Open) return Done();
+  auto p = std::make_shared<std::promise<void>>();
+  auto f = p->get_future().share();
+  c->client.get_io_service().post([c, payload = std::move(payload), op, p] {
+    websocketpp::lib::error_code ec;
+    c->client.send(c->hdl, payload, op, ec);
+    if (ec) {
+      p->set_exception(std::make_exception_ptr(std::runtime_error("WebSocket send failed: " + ec.message())));
+    } else {
+      p->set_value();
+    }
+  });
+  return f;
+}
+}  // namespace
+
+std::shared_future<void> WebSocketClient::Send(const std::string& message) {
+  return SendFrame(message, websocketpp::frame::opcode::text);
+}
+
+std::shared_future<void> WebSocketClient::Send(const std::vector<uint8_t>& bytes) {
+  return SendFrame(std::string(bytes.begin(), bytes.end()), websocketpp::frame::opcode::binary);
+}
+
+void WebSocketClient::Shutdown() { S().Stop(); }
+
+}  // namespace framework
