@@ -79,18 +79,38 @@ void ClearFor(const Camera& cam, Texture2D& target) {
 }
 
 void ApplyVolumes(Texture2D& target) {
-  for (Scene* s : Engine::Get().Scenes()) {
-    for (GameObject* root : s->GetRootGameObjects()) {
-      for (Volume* v : root->GetComponentsInChildren<Volume>()) {
-        if (!v->enabled() || !v->isGlobal) continue;
-        Vignette* vg = v->profile().vignette();
-        if (vg && vg->active) Raster::Vignette(target, vg->color, vg->intensity * v->weight, vg->smoothness, vg->center);
-      }
-    }
+  for (Volume* v : Volume::All()) {
+    if (!v->isGlobal) continue;
+    Vignette* vg = v->profile().vignette();
+    if (vg && vg->active) Raster::Vignette(target, vg->color, vg->intensity * v->weight, vg->smoothness, vg->center);
   }
 }
 
+struct VolumeList {
+  explicit VolumeList(Engine&) {}
+  std::vector<Ref<Volume>> volumes;
+};
+
 }  // namespace
+
+std::vector<Volume*> Volume::All() {
+  std::vector<Volume*> out;
+  if (!Engine::Current()) return out;
+  for (const auto& r : Engine::Get().Module<VolumeList>().volumes)
+    if (Volume* v = r.Get()) out.push_back(v);
+  return out;
+}
+
+void Volume::EngineEnable() {
+  auto& l = Engine::Get().Module<VolumeList>().volumes;
+  std::erase_if(l, [this](const Ref<Volume>& r) { return !r || r.Get() == this; });
+  l.emplace_back(this);
+}
+
+void Volume::EngineDisable() {
+  if (!Engine::Current()) return;
+  std::erase_if(Engine::Get().Module<VolumeList>().volumes, [this](const Ref<Volume>& r) { return !r || r.Get() == this; });
+}
 
 namespace RenderPipeline {
 

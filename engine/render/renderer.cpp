@@ -47,7 +47,9 @@ int GetLayerValueFromName(const std::string& name) {
 void Renderer::EngineEnable() {
   RendererList& l = List();
   enableOrder_ = ++l.counter;
-  l.renderers.emplace_back(this);
+  // Still listed when disabled and enabled again between two sweeps.
+  if (!listed_) l.renderers.emplace_back(this);
+  listed_ = true;
 }
 
 void Renderer::EngineDisable() {
@@ -61,7 +63,12 @@ std::vector<Renderer*> Renderer::All() {
   if (!Engine::Current()) return out;
   RendererList& l = List();
   if (l.dirty) {
-    std::erase_if(l.renderers, [](const Ref<Renderer>& r) { return !r || !r->enableDelivered(); });
+    std::erase_if(l.renderers, [](const Ref<Renderer>& r) {
+      if (!r) return true;
+      if (r->enableDelivered()) return false;
+      r->listed_ = false;
+      return true;
+    });
     l.dirty = false;
   }
   out.reserve(l.renderers.size());

@@ -98,6 +98,7 @@ class Renderer : public Behaviour {
   Ref<Material> material_;
   MaterialPropertyBlock block_;
   long long enableOrder_ = 0;
+  bool listed_ = false;
 };
 
 // A renderer of skinned meshes: the battle sets its material properties; the

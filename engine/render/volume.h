@@ -2,6 +2,7 @@
 // Post-processing on a volume object: a vignette that darkens the screen's edges
 // towards a colour. A global volume applies to every base camera's picture.
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -38,6 +39,12 @@ class Volume : public Behaviour {
   bool isGlobal = true;
   float weight = 1;
   VolumeProfile& profile() { return profile_; }
+  // Enabled volumes of the current engine.
+  static std::vector<Volume*> All();
+
+ protected:
+  void EngineEnable() override;
+  void EngineDisable() override;
 
  private:
   VolumeProfile profile_;

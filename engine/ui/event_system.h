@@ -61,46 +61,46 @@ using BaseEventData = PointerEventData;
 struct IEventSystemHandler {
   virtual ~IEventSystemHandler() = default;
 };
-struct IPointerEnterHandler : virtual IEventSystemHandler {
+struct IPointerEnterHandler : IEventSystemHandler {
   virtual void OnPointerEnter(PointerEventData& e) = 0;
 };
-struct IPointerExitHandler : virtual IEventSystemHandler {
+struct IPointerExitHandler : IEventSystemHandler {
   virtual void OnPointerExit(PointerEventData& e) = 0;
 };
-struct IPointerDownHandler : virtual IEventSystemHandler {
+struct IPointerDownHandler : IEventSystemHandler {
   virtual void OnPointerDown(PointerEventData& e) = 0;
 };
-struct IPointerUpHandler : virtual IEventSystemHandler {
+struct IPointerUpHandler : IEventSystemHandler {
   virtual void OnPointerUp(PointerEventData& e) = 0;
 };
-struct IPointerClickHandler : virtual IEventSystemHandler {
+struct IPointerClickHandler : IEventSystemHandler {
   virtual void OnPointerClick(PointerEventData& e) = 0;
 };
-struct IInitializePotentialDragHandler : virtual IEventSystemHandler {
+struct IInitializePotentialDragHandler : IEventSystemHandler {
   virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
 };
-struct IBeginDragHandler : virtual IEventSystemHandler {
+struct IBeginDragHandler : IEventSystemHandler {
   virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
-struct IDragHandler : virtual IEventSystemHandler {
+struct IDragHandler : IEventSystemHandler {
   virtual void OnDrag(PointerEventData& e) = 0;
 };
-struct IEndDragHandler : virtual IEventSystemHandler {
+struct IEndDragHandler : IEventSystemHandler {
   virtual void OnEndDrag(PointerEventData& e) = 0;
 };
-struct IDropHandler : virtual IEventSystemHandler {
+struct IDropHandler : IEventSystemHandler {
   virtual void OnDrop(PointerEventData& e) = 0;
 };
-struct IScrollHandler : virtual IEventSystemHandler {
+struct IScrollHandler : IEventSystemHandler {
   virtual void OnScroll(PointerEventData& e) = 0;
 };
-struct ISelectHandler : virtual IEventSystemHandler {
+struct ISelectHandler : IEventSystemHandler {
   virtual void OnSelect(BaseEventData& e) = 0;
 };
-struct IDeselectHandler : virtual IEventSystemHandler {
+struct IDeselectHandler : IEventSystemHandler {
   virtual void OnDeselect(BaseEventData& e) = 0;
 };
-struct ISubmitHandler : virtual IEventSystemHandler {
+struct ISubmitHandler : IEventSystemHandler {
   virtual void OnSubmit(BaseEventData& e) = 0;
 };
 
