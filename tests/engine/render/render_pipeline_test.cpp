@@ -109,6 +109,19 @@ TEST_F(RenderPipelineTest, SpritesSortByOrderAndCanvasDrawsOnTop) {
   EXPECT_GT(Draw().GetPixel(100, 200).r, 0.5f);  // flashed towards white
 }
 
+TEST_F(RenderPipelineTest, RendererSwitchedOffAndOnDrawsOnce) {
+  MakeCamera();
+  auto glass = SolidSprite({1, 1, 1, 0.5f}, 100);
+  SpriteRenderer* sr = MakeSprite("glass", glass.get(), {0, 0, 0}, 0);
+  Color once = Draw().GetPixel(100, 200);
+  sr->SetEnabled(false);
+  EXPECT_TRUE(Near(Draw().GetPixel(100, 200), {0, 0, 1, 1}));
+  sr->SetEnabled(true);
+  sr->gameObject()->SetActive(false);
+  sr->gameObject()->SetActive(true);
+  EXPECT_TRUE(Near(Draw().GetPixel(100, 200), once));  // blended twice would be lighter
+}
+
 TEST_F(RenderPipelineTest, CullingMaskFlipAndRenderTextureTarget) {
   Camera* cam = MakeCamera();
   auto half = std::make_shared<Sprite>();
