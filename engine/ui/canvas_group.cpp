@@ -12,5 +12,6 @@ VESK_REGISTER_TYPE_WITH(CanvasGroup, Behaviour, [](auto& b) {
   SerializeField(b, "ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 });
 VESK_REGISTER_TYPE(RectMask2D, Behaviour);
+VESK_REGISTER_TYPE_WITH(Mask, RectMask2D, [](auto& b) { SerializeField(b, "showMaskGraphic", &Mask::showMaskGraphic); });
 
 }  // namespace engine

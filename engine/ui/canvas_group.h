@@ -20,4 +20,11 @@ class CanvasGroup : public Behaviour {
 // Clips the graphics below it to its rectangle (scroll views' viewports).
 class RectMask2D : public Behaviour {};
 
+// A mask shaped by its own graphic; drawn here as its rectangle's clip, with the
+// graphic itself shown only when asked.
+class Mask : public RectMask2D {
+ public:
+  bool showMaskGraphic = true;
+};
+
 }  // namespace engine

@@ -64,11 +64,14 @@ void Walk(GameObject* g, const Camera* cam, State st, Segment& seg, std::vector<
       st.interactable = st.interactable && grp->interactable;
     }
   }
-  if (auto* mask = g->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+  if (auto* clipper = g->GetComponent<RectMask2D>(); clipper && clipper->enabled()) {
     if (auto* rt = dynamic_cast<RectTransform*>(g->transform())) st.clip = Intersect(st.clip, ScreenBounds(rt, cam));
   }
+  auto* mask = g->GetComponent<Mask>();
+  bool hideOwn = mask && mask->enabled() && !mask->showMaskGraphic;
   for (Graphic* gr : g->GetComponents<Graphic>()) {
-    if (gr->enabled()) seg.items.push_back({gr, cam, st.alpha, st.clip, st.blocks, st.interactable});
+    // A hidden mask graphic still takes the pointer: it is drawn fully transparent.
+    if (gr->enabled()) seg.items.push_back({gr, cam, hideOwn ? 0.0f : st.alpha, st.clip, st.blocks, st.interactable});
   }
   for (std::size_t i = 0; i < g->childCount(); ++i) Walk(g->child(i), cam, st, seg, out, false);
 }

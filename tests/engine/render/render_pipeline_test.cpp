@@ -14,6 +14,7 @@
 #include "engine/render/volume.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "support/engine_fixture.h"
@@ -165,6 +166,20 @@ TEST_F(RenderPipelineTest, CanvasGroupFadesAndFilledImageCutsAway) {
   EXPECT_TRUE(Near(s.GetPixel(20, 50), {1, 1, 1, 1}));
   EXPECT_TRUE(Near(s.GetPixel(100, 50), {0, 0, 0, 1}));  // no camera: black under the overlay
   EXPECT_TRUE(Near(s.GetPixel(100, 250), {0.5f, 0.5f, 0.5f, 1}));
+}
+
+TEST_F(RenderPipelineTest, MaskClipsDrawingAndPointerToItsRectangle) {
+  RectTransform* canvas = MakeOverlayCanvas();
+  Image* view = MakeImage(canvas, "view", {0, 0, 100, 100}, {0, 0, 1, 1});
+  view->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+  MakeImage(view->rectTransform(), "item", {50, 50, 100, 100}, {1, 0, 0, 1});
+  Texture2D& s = Draw();
+  EXPECT_TRUE(Near(s.GetPixel(75, 75), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(s.GetPixel(125, 125), {0, 0, 0, 1}));  // outside the mask
+  EXPECT_TRUE(Near(s.GetPixel(25, 25), {0, 0, 0, 1}));    // the mask's own graphic hidden
+  EventSystem* es = EventSystem::current();
+  ASSERT_EQ(es->RaycastAll({75, 75}).size(), 2u);
+  EXPECT_TRUE(es->RaycastAll({125, 125}).empty());
 }
 
 TEST_F(RenderPipelineTest, LineAndVignetteDraw) {
