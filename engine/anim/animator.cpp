@@ -8,6 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/anim/controller_json.h"
+#include "engine/templates/serialized_field.h"
 
 namespace engine {
 namespace {
@@ -299,6 +301,21 @@ int Animator::GetCurrentAnimatorClipInfoCount(int layer) const {
   return controller_->layers[layer].states[layers_[layer].state].motion ? 1 : 0;
 }
 
-VESK_REGISTER_TYPE(Animator, Behaviour);
+// In templates a controller is written out whole (see controller_json.h).
+template <>
+struct FieldCodec<std::shared_ptr<AnimatorController>> {
+  static nlohmann::json Save(const std::shared_ptr<AnimatorController>& c, TemplateWriter&) {
+    return c ? AnimatorControllerToJson(*c) : nlohmann::json();
+  }
+  static void Load(std::shared_ptr<AnimatorController>& c, const nlohmann::json& j, TemplateReader&) {
+    c = j.is_object() ? AnimatorControllerFromJson(j) : nullptr;
+  }
+};
+
+VESK_REGISTER_TYPE_WITH(Animator, Behaviour, [](auto& b) {
+  SerializeProperty(b, "controller", &Animator::controllerValue, &Animator::SetRuntimeAnimatorController);
+  SerializeProperty(b, "updateMode", &Animator::updateMode, &Animator::SetUpdateMode);
+  SerializeProperty(b, "speed", &Animator::speed, &Animator::SetSpeed);
+});
 
 }  // namespace engine

@@ -46,6 +46,7 @@ class Animator final : public Behaviour {
   static int StringToHash(std::string_view name);
 
   const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
+  std::shared_ptr<AnimatorController> controllerValue() const { return controller_; }
   // Starts every layer in its default state with the parameters at their defaults.
   void SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller);
 

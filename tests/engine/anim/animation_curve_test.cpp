@@ -52,3 +52,31 @@ TEST(AnimationCurve, DegenerateCurvesAnswerSafely) {
 }
 
 }  // namespace
+
+#include "engine/anim/curve_field.h"
+
+namespace {
+
+struct NoRefs final : engine::TemplateWriter, engine::TemplateReader {
+  nlohmann::json ObjectRef(const engine::Object*) override { return nullptr; }
+  void ResolveLater(const nlohmann::json&, std::function<void(engine::Object*)>) override {}
+};
+
+TEST(AnimationCurve, TemplateFieldRoundTripsAndSkipsBadKeys) {
+  AnimationCurve c({Keyframe(0, 1, 0, 4), Keyframe(0.8f, 1)});
+  c.postWrapMode = engine::WrapMode::Loop;
+  NoRefs io;
+  nlohmann::json j = engine::FieldCodec<AnimationCurve>::Save(c, io);
+  AnimationCurve back;
+  engine::FieldCodec<AnimationCurve>::Load(back, j, io);
+  EXPECT_EQ(back, c);
+
+  j["keys"].push_back("garbage");
+  j["keys"].push_back({1.5});
+  j["postWrapMode"] = "loop";
+  engine::FieldCodec<AnimationCurve>::Load(back, j, io);
+  EXPECT_EQ(back.length(), 2);
+  EXPECT_EQ(back.postWrapMode, engine::WrapMode::Clamp);
+}
+
+}  // namespace

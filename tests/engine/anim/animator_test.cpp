@@ -7,6 +7,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/controller_json.h"
 #include "engine/anim/sprite_character_animation.h"
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
@@ -174,6 +175,40 @@ TEST_F(AnimatorTest, ParticleEffectPlaysAgainWhenReused) {
   EXPECT_EQ(ps->particleCount(), 5);
   fx->SetActive(false);
   EXPECT_EQ(ps->particleCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, ControllersReadFromTheirTextForm) {
+  nlohmann::json j = nlohmann::json::parse(R"({
+    "parameters": [{"name": "isRun", "type": "Bool", "default": false}, {"name": "x", "type": "Colour"}],
+    "clips": [{"name": "奖励球出生", "length": 0.5, "curves": [
+                {"path": "lid", "property": "LocalScaleY", "keys": [[0, 0, 0, 2], [0.5, 1, 2, 0]]},
+                {"path": "", "property": "Hue", "keys": []}]},
+              {"name": "run", "length": 1, "loop": true}],
+    "layers": [{"default": "birth", "states": [
+      {"name": "birth", "clip": "奖励球出生", "transitions": [{"to": "run", "hasExitTime": true, "exitTime": 1}]},
+      {"name": "run", "clip": "run", "transitions": [{"to": "nowhere"}]}]}]})");
+  auto c = AnimatorControllerFromJson(j);
+  EXPECT_TRUE(log_.Contains("bad parameter"));
+  EXPECT_TRUE(log_.Contains("Hue"));
+  EXPECT_TRUE(log_.Contains("nowhere"));
+  ASSERT_EQ(c->layers.size(), 1u);
+  ASSERT_EQ(c->layers[0].states.size(), 2u);
+
+  // The text form written back reads as the same controller.
+  auto again = AnimatorControllerFromJson(AnimatorControllerToJson(*c));
+  EXPECT_EQ(AnimatorControllerToJson(*again), AnimatorControllerToJson(*c));
+
+  animator->SetRuntimeAnimatorController(again);
+  Tick(3);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("birth"));
+  EXPECT_NEAR(root->transform()->Find("lid")->localScale().y, 0.6f, 1e-4f);  // a straight curve at 0.3 s
+  Tick(3);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("run"));
+  EXPECT_FLOAT_EQ(root->transform()->Find("lid")->localScale().y, 1);
 }
 
 }  // namespace
