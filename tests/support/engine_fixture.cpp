@@ -5,12 +5,16 @@ namespace vesk_test {
 LogCapture::LogCapture() {
   engine::Debug::SetConsoleOutput(std::getenv("VESK_TEST_LOG") != nullptr);
   id_ = engine::Debug::AddLogListener(
-      [this](const std::string& m, const std::string&, engine::LogType t) { lines_.push_back({m, t}); });
+      [this](const std::string& m, const std::string&, engine::LogType t) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back({m, t});
+      });
 }
 
 LogCapture::~LogCapture() { engine::Debug::RemoveLogListener(id_); }
 
 bool LogCapture::Contains(const std::string& fragment) const {
+  std::lock_guard lock(mutex_);
   for (const auto& l : lines_) {
     if (l.message.find(fragment) != std::string::npos) return true;
   }
@@ -18,6 +22,7 @@ bool LogCapture::Contains(const std::string& fragment) const {
 }
 
 int LogCapture::Count(engine::LogType type) const {
+  std::lock_guard lock(mutex_);
   int n = 0;
   for (const auto& l : lines_) n += l.type == type;
   return n;

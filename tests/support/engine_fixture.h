@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,21 @@ class LogCapture {
     std::string message;
     engine::LogType type;
   };
-  const std::vector<Line>& lines() const { return lines_; }
+  // A copy: lines may arrive from other threads.
+  std::vector<Line> lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
   bool Contains(const std::string& fragment) const;
   int Count(engine::LogType type) const;
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
 
  private:
   int id_;
+  mutable std::mutex mutex_;
   std::vector<Line> lines_;
 };
 
