@@ -39,6 +39,17 @@ void Call(const std::function<void()>& fn) {
   if (fn) Engine::SafeCall(fn);
 }
 
+// Still running, and its targets with it; a callback may have destroyed one.
+bool Alive(Core& c) {
+  if (!c.active) return false;
+  Core* root = Root(&c);
+  if (TargetGone(*root)) {
+    root->active = false;
+    return false;
+  }
+  return true;
+}
+
 void Advance(Core& c, float dt) {
   if (!c.active || !c.playing || c.complete) return;
   if (TargetGone(c)) {
@@ -98,7 +109,7 @@ void ApplyAt(Core& c, int loop, float local) {
 // children reached start and take their time.
 void SequenceAt(Core& s, float local, bool rewinding) {
   for (std::size_t i = 0; i < s.items.size(); ++i) {
-    if (!s.active) return;
+    if (!Alive(s)) return;
     Item& it = s.items[i];
     if (it.callback || !it.tween) {
       if (rewinding && local < it.at) it.fired = false;
@@ -173,14 +184,14 @@ void GoTo(Core& c, float position) {
   }
   c.position = position;
   ApplyAt(c, loop, local);
-  if (!c.active) return;
+  if (!Alive(c)) return;
   Call(c.onUpdate);
   int reached = finished ? loops : loop;
-  while (c.completedLoops < reached && c.active) {
+  while (c.completedLoops < reached && Alive(c)) {
     ++c.completedLoops;
     Call(c.onStepComplete);
   }
-  if (finished && !c.complete && c.active) {
+  if (finished && !c.complete && Alive(c)) {
     c.complete = true;
     Call(c.onComplete);
     if (c.autoKill && !c.parent && c.active) {

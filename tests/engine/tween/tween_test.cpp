@@ -173,6 +173,22 @@ TEST_F(TweenTest, KilledOrDestroyedTargetsStopTheirTweensWithoutCallbacks) {
   EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
+TEST_F(TweenTest, ACallbackDestroyingATargetEndsItsTweensAtOnce) {
+  GameObject* a = Obj("a");
+  GameObject* b = Obj("b");
+  int after = 0;
+  engine::Sequence seq = Tweens::MakeSequence();
+  seq.AppendCallback([&] { GameObject::DestroyImmediate(b); })
+      .Join(engine::DOScale(b->transform(), 2.0f, 1))  // reached in the same step
+      .AppendCallback([&] { ++after; });
+  engine::DOMoveX(a->transform(), 1, 0.05f)
+      .OnUpdate([&] { GameObject::DestroyImmediate(a); })
+      .OnComplete([&] { ++after; });
+  Tick(12);
+  EXPECT_FALSE(seq.IsActive());
+  EXPECT_EQ(after, 0);
+}
+
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
   GameObject* g = Obj();
   int done = 0, killed = 0;
