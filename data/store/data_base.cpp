@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/rules/role_handle.h"
+#include "data/rules/talent_handle.h"
 #include "data/store/tips.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/assert.h"
@@ -111,6 +112,7 @@ std::unique_ptr<DataBase::DataSave> DataBase::DataSave::FromArchive(const std::s
 
 DataBase::DataBase() : data(std::make_unique<DataSave>()) {
   current = this;
+  TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
   SaveRecordHooks::UpCloud = [](bool isForced, bool isTip, std::function<void(bool)> call) {
     if (current) {
       current->UpCloud(isForced, isTip, std::move(call));
@@ -145,6 +147,7 @@ void DataBase::Init() {
     using T = std::decay_t<decltype(record)>;
     if (!LoadRecord(T::SavePath(), record)) damagedRecords.emplace_back(name);
   });
+  TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
   FinishInit();
 }
 
@@ -223,6 +226,7 @@ void DataBase::SetData(std::unique_ptr<DataSave> save) {
   // The files replaced by a restored archive stay next to it.
   for (const auto& entry : productionEnvironment) CopyAside(entry.second, ".old");
   data = std::move(save);
+  TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
   SaveAll(false);
 }
 
