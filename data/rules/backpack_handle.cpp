@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/rules/pass_handle.h"
 #include "data/store/data_base.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/log.h"
@@ -210,7 +211,9 @@ bool BackpackHandle::RemoveItemByType(ItemType type, int32_t id, int64_t num, in
   }
   Backpack().Save();
   Refresh(type, id);
-  // PROGRESS-RULES: PassHandle::SetTaskSchedule(7, num, id, 0, 0) for a Material once the pass rules land.
+  if (type == ItemType::Material) {
+    PassHandle::SetTaskSchedule(Table::BattleTaskConditionType::消耗材料, num, static_cast<float>(id), 0, 0);
+  }
   return true;
 }
 

@@ -2,12 +2,15 @@
 
 #include <filesystem>
 
+#include "data/rules/pass_handle.h"
 #include "data/rules/role_handle.h"
+#include "data/rules/store_handle.h"
 #include "data/rules/talent_handle.h"
 #include "data/store/tips.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/device/application.h"
 #include "engine/device/player_prefs.h"
 #include "framework/audio/audio_manager.h"
@@ -164,7 +167,7 @@ void DataBase::FinishInit() {
   } else if (base.firstTime == 0) {
     engine::PlayerPrefs::DeleteAll();
     base.firstTime = framework::Time::GetTimestampNow();
-    // PROGRESS-RULES: RoleHandle::AddLockLevel(0) once the hero-progress rules land.
+    RoleHandle::AddLockLevel(0);
     if (config) {
       for (const Table::RoleDefine& role : config->Role) {
         if (!role.price.empty()) continue;
@@ -187,13 +190,12 @@ void DataBase::FinishInit() {
   }
   if (config) {
     if (const Table::LevelDefine* first = config->GetLevelByid(0)) {
-      // PROGRESS-RULES: RoleHandle::AddLockLevel for each of first->unlock.
-      (void)first;
+      for (int32_t level : first->unlock) RoleHandle::AddLockLevel(level);
     }
   }
   framework::AudioManager::SetMusicEnable(engine::PlayerPrefs::GetInt("BGM", 1) == 1);
   framework::AudioManager::SetSoundEnable(engine::PlayerPrefs::GetInt("SE", 1) == 1);
-  // PROGRESS-RULES: RoleHandle::CheckLevelPass(103) and StoreHandle::GetYKShow/SetYKShow.
+  if (RoleHandle::CheckLevelPass(103) && StoreHandle::GetYKShow() == 0) StoreHandle::SetYKShow(1);
   ResetCheck();
 }
 
@@ -201,8 +203,29 @@ void DataBase::ResetCheck() {
   const int64_t now = framework::Time::GetTimestampNow();
   BaseInfo& base = data->baseInfo;
   if (base.updateTime < now) {
-    // PROGRESS-RULES: gift-5 arming (StoreHandle), RoleHandle::SetSweepNum(chapter, 0) for every
-    // Level row, PassHandle::GetDayTaskList, GetWeekTaskList and SetTaskSchedule(6, 1, 0, 0, 0).
+    if (StoreHandle::GetGift2Type() != 0 && StoreHandle::GetGift5NextTime() == 0) {
+      std::vector<int32_t> offers;
+      if (const auto& config = ConfigHandle::Config()) {
+        for (const Table::StoreDefine& row : config->Store) {
+          if (row.type == Table::StoreType::HeroGift2 && !row.item.empty() && !RoleHandle::GetUnlocked(row.item.front().id)) {
+            offers.push_back(row.id);
+          }
+        }
+      }
+      if (!offers.empty()) {
+        StoreHandle::SetGift5Open(true);
+        StoreHandle::SetGift5EndTime(now + 14400);
+        StoreHandle::SetGift5NextTime(framework::Time::GetTimestampTomorrow());
+        StoreHandle::SetGift5GiftID(offers[engine::Random::Range(0, static_cast<int>(offers.size()))]);
+      }
+    }
+    // The day's sweep counts start again.
+    if (const auto& config = ConfigHandle::Config()) {
+      for (const Table::LevelDefine& row : config->Level) RoleHandle::SetSweepNum(row.chapter, 0);
+    }
+    PassHandle::GetDayTaskList();
+    PassHandle::GetWeekTaskList();
+    PassHandle::SetTaskSchedule(Table::BattleTaskConditionType::登录次数, 1, 0, 0, 0);
     base.updateTime = framework::Time::GetTimestampTomorrow();
   }
   if (base.weekUpdateTime < now) base.weekUpdateTime = framework::Time::GetTimestampNextWeek();
