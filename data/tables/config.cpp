@@ -1,5 +1,6 @@
 #include "data/tables/config.h"
 
+#include <array>
 #include <string>
 
 #include "data/tables/schema.h"
@@ -77,8 +78,28 @@ void Config::BuildIndexes() {
 #undef VESK_TABLE_NO_BUILD
 }
 
+// Counts the rows of each table ahead, so the lists are allocated once.
+namespace {
+void ReserveRows(Config& config, TableReader reader) {
+  std::array<size_t, kTableCount> rows{};
+  const size_t end = reader.length();
+  while (!reader.AtBlockEnd(end)) {
+    const int32_t tag = reader.ReadInt32(end);
+    const int32_t index = TagIndexOf(tag);
+    if (TagKindOf(tag) == static_cast<int32_t>(TagKind::Table) && index < kTableCount) ++rows[static_cast<size_t>(index)];
+    reader.SkipValue(TagKindOf(tag), end);
+  }
+  config.ForEachTable([&](auto& list) {
+    using Row = typename std::decay_t<decltype(list)>::value_type;
+    list.reserve(list.size() + rows[TableTraits<Row>::index]);
+  });
+}
+
+}  // namespace
+
 void Config::Deserialize(Config& config, TableReader& reader) {
   const size_t end = reader.length();
+  ReserveRows(config, reader);
   while (!reader.AtBlockEnd(end)) {
     const int32_t tag = reader.ReadInt32(end);
     if (TagKindOf(tag) != static_cast<int32_t>(TagKind::Table)) {

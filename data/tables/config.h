@@ -93,8 +93,9 @@ struct KeyHash {
 };
 template <class K>
 using KeyArg = std::conditional_t<std::is_same_v<K, std::string>, std::string_view, K>;
+// String keys view the row's own key: rows stay put once the lists are loaded.
 template <class Row>
-using Index = std::unordered_map<typename TableTraits<Row>::Key, const Row*, KeyHash, std::equal_to<>>;
+using Index = std::unordered_map<KeyArg<typename TableTraits<Row>::Key>, const Row*, KeyHash, std::equal_to<>>;
 }  // namespace detail
 
 class Config {
