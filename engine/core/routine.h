@@ -2,10 +2,13 @@
 // Per-frame routines started on a script: C++20 coroutines resumed once per frame
 // after the scripts' Update, while their script lives and its object is active.
 //
-//   engine::Routine Poll(Request* r) {
-//     co_await engine::WaitUntil([r] { return r->isDone(); });
+//   engine::Routine Poll(std::shared_ptr<Request> r) {
+//     engine::WaitUntil done([r] { return r->isDone(); });
+//     co_await done;
 //     ...
 //   }
+// Await a named WaitUntil when its predicate captures anything with a destructor:
+// this compiler destroys the temporaries of a co_await operand twice.
 //   RoutineHandle h = script->StartRoutine(Poll(r));
 #include <coroutine>
 #include <cstdint>

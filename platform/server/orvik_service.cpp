@@ -53,7 +53,9 @@ std::optional<int64_t> AnswerCode(const nlohmann::json& j) {
 engine::Routine PostRoutine(std::shared_ptr<engine::WebRequest> req,
                             std::function<void(const engine::WebRequest&)> done) {
   req->SendWebRequest();
-  co_await engine::WaitUntil([req] { return req->isDone(); });
+  // A named awaiter: this compiler destroys temporaries of a co_await operand twice.
+  engine::WaitUntil finished([req] { return req->isDone(); });
+  co_await finished;
   done(*req);
 }
 
