@@ -12,6 +12,32 @@
 #include "engine/render/display.h"
 #include "framework/core/kernel.h"
 #include "framework/save/file_helper.h"
+#include "framework/tasks/async_task.h"
+#include "platform/sdk/sdk_fuc.h"
+#include "platform/settings/platform_setting.h"
+#include "tools/game_server/game_server.h"
+
+namespace {
+
+// Without a game server of its own, the game runs one on the loopback address its
+// settings name, so the real protocol runs with no network.
+std::unique_ptr<vesk_tools::GameServer> StartLocalGameServer(bool wanted) {
+  const platform::PlatformSetting& s = platform::PlatformSetting::Current();
+  const std::string prefix = "http://127.0.0.1:";
+  if (!wanted || s.serverDomestic.rfind(prefix, 0) != 0) return nullptr;
+  int port = std::atoi(s.serverDomestic.c_str() + prefix.size());
+  vesk_tools::GameServerConfig cfg{s.gameId, s.gameKey, s.desIv,
+                                   engine::Application::persistentDataPath() + "/game_server"};
+  auto server = std::make_unique<vesk_tools::GameServer>(cfg);
+  if (server->Start(port) < 0) {
+    engine::Debug::LogWarning("local game server: port " + std::to_string(port) +
+                              " is taken; using whatever listens there");
+    return nullptr;
+  }
+  return server;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"vesk: survive the waves"};
@@ -20,12 +46,14 @@ int main(int argc, char** argv) {
   long long frames = -1;
   std::string dataDir;
   std::string screenshot;
+  bool noLocalServer = false;
   app.add_flag("--headless", headless, "Run without a window");
   app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--frames", frames, "Stop after this many frames");
   app.add_option("--data-dir", dataDir, "Folder for saves, preferences and downloads");
   app.add_option("--screenshot", screenshot, "Draw without a window, write the last frame as PNG to FILE and exit")
       ->type_name("FILE");
+  app.add_flag("--no-local-server", noLocalServer, "Do not start the local game server");
   CLI11_PARSE(app, argc, argv);
   if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
 
@@ -48,6 +76,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  auto gameServer = StartLocalGameServer(!noLocalServer);
+  // Before the first scene: the platform facade and its scheduler, and the
+  // awaitables' points in the frame.
+  platform::SdkFuc::Init();
+  framework::AsyncTask::Init();
+
   engine::GameObject* canvas = engine::GameObject::Create("Canvas");
   canvas->AddComponent<framework::Kernel>();
 
@@ -64,6 +98,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (!screenshot.empty() && !engine::Display::Get().SaveScreenshot(screenshot)) rc = 1;
   eng.SendApplicationQuit();
+  platform::SdkFuc::Shutdown();
   // Queued saves reach the disk before the program ends.
   framework::FileHelper::Shutdown();
   engine::Debug::Log("vesk: stopped after " + std::to_string(eng.time().frameCount) + " frames");

@@ -22,7 +22,7 @@ void SdkFuc::Init() {
   Instance = owned_.get();
 }
 
-void SdkFuc::ResetForTests() {
+void SdkFuc::Shutdown() {
   Instance = nullptr;
   owned_.reset();
   holder = nullptr;

@@ -13,8 +13,8 @@ class SdkFuc : public SdkMobile {
   // Once, before the first scene loads.
   static void Init();
   static SdkBase* Instance;
-  // Drops the facade and the server client (tests; the engine they ran on is gone).
-  static void ResetForTests();
+  // Drops the facade and the server client, before the engine they run on goes.
+  static void Shutdown();
 
  private:
   static std::unique_ptr<SdkBase> owned_;

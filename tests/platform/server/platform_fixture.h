@@ -36,7 +36,7 @@ class PlatformTest : public EngineTest {
   }
   void TearDown() override {
     engine::android::GameCenterJava::Drain();
-    platform::SdkFuc::ResetForTests();
+    platform::SdkFuc::Shutdown();
     platform::OrvikService::Shutdown();
     EngineTest::TearDown();
     server_.reset();
