@@ -272,3 +272,67 @@ TEST_F(DataBaseTest, AnAnswerAfterDisposeLeavesTheRecordsAlone) {
 }
 
 }  // namespace
+
+namespace {
+using namespace data;
+
+class DataBaseResetTest : public DataBaseTest {
+ protected:
+  DataBaseResetTest() {
+    tables_->Level = {{.chapter = 1, .id = 0, .unlock = {101, 102}}, {.chapter = 1, .id = 101}, {.chapter = 2, .id = 201}};
+    for (int i = 1; i <= 4; ++i) {
+      tables_->BattleTask.push_back({.id = i, .taskType = Table::BattleTaskType::日常,
+                                     .taskConditions = {Table::BattleTaskConditionType::小怪击杀, 100, 0, 0, 0}, .weights = 1});
+      tables_->BattleTask.push_back({.id = 10 + i, .taskType = Table::BattleTaskType::周常,
+                                     .taskConditions = {Table::BattleTaskConditionType::登录次数, 7, 0, 0, 0}, .weights = 1});
+    }
+    tables_->Store.push_back({.id = 140, .type = Table::StoreType::HeroGift2, .item = {{Table::ItemType::Material, 5, 1}}});
+    tables_->Store.push_back({.id = 141, .type = Table::StoreType::HeroGift2, .item = {{Table::ItemType::Material, 1, 1}}});
+    LoadTables();
+  }
+  // A start-up at that time: a new store reads the files the last one wrote.
+  void StartAt(int64_t unixSeconds) {
+    if (store_) store_->Dispose();
+    framework::FileHelper::Shutdown();
+    clock().SetUnixMillis(unixSeconds * 1000);
+    MakeStore(true);
+  }
+  int64_t Logins() { return save().passInfo.passTaskInfo.weekTaskList.at(0).schedule; }
+};
+
+TEST_F(DataBaseResetTest, FirstStartUnlocksLevelZeroAndItsUnlockList) {
+  StartAt(kJan1);
+  EXPECT_EQ(save().roleInfo.player.lockLevel, (std::vector<int32_t>{0, 101, 102}));
+  StartAt(kJan1 + 60);
+  EXPECT_EQ(save().roleInfo.player.lockLevel.size(), 3u);
+}
+
+TEST_F(DataBaseResetTest, StartsAcrossADayAndAWeekBoundary) {
+  StartAt(kJan1);  // Thursday
+  EXPECT_EQ(Logins(), 1);
+  RoleHandle::SetSweepNum(1, 3);
+  save().storeInfo.giftBox.gift5ID = 0;
+  store_->SaveAll(false);
+
+  StartAt(kJan1 + 23 * 3600);  // same day: nothing resets
+  EXPECT_EQ(RoleHandle::GetSweepNum(1), 3);
+  EXPECT_EQ(Logins(), 1);
+  EXPECT_EQ(save().storeInfo.giftBox.gift5ID, 0);
+
+  StartAt(kJan1 + 86400 + 60);  // Friday
+  EXPECT_EQ(RoleHandle::GetSweepNum(1), 0);
+  EXPECT_EQ(RoleHandle::GetSweepNum(2), 0);
+  EXPECT_EQ(Logins(), 2);
+  EXPECT_EQ(save().baseInfo.updateTime, kJan1 + 2 * 86400);
+  // The timed hero offer: only the hero not owned qualifies.
+  const GiftBox& gift = save().storeInfo.giftBox;
+  EXPECT_EQ(gift.gift5ID, 140);
+  EXPECT_EQ(gift.gift5NextTime, kJan1 + 2 * 86400);
+  EXPECT_EQ(save().baseInfo.weekUpdateTime, kJan1 + 4 * 86400);
+
+  StartAt(kJan1 + 4 * 86400 + 60);  // Monday: a new week's list
+  EXPECT_EQ(save().baseInfo.weekUpdateTime, kJan1 + 11 * 86400);
+  EXPECT_EQ(Logins(), 1);
+}
+
+}  // namespace
