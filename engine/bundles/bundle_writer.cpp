@@ -37,10 +37,13 @@ bool BundleWriter::Write(const std::string& filePath, std::string* error) const 
   auto add = [&](const std::string& path, const std::string& bytes) {
     zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
     if (!src) return false;
-    if (zip_file_add(z, path.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    zip_int64_t idx = zip_file_add(z, path.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
       zip_source_free(src);
       return false;
     }
+    // A fixed time, so the same content gives the same bytes and the same hash.
+    zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), 315532800, 0);
     return true;
   };
   bool ok = add("bundle.json", index);

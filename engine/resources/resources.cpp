@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/assets/asset_codecs.h"
+#include "engine/audio/audio_clip_decoder.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -30,16 +31,7 @@ std::string ProgramFolder() {
   return exe.parent_path().string();
 }
 
-bool ReadFile(const fs::path& p, std::string& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
+bool ReadFile(const fs::path& p, std::string& out) { return ReadFileBytes(p.string(), out); }
 
 // Built-in names never leave the resource folder.
 bool SafeName(const std::string& path) {
@@ -133,7 +125,7 @@ Sprite* Resources::LoadSprite(const std::string& path) {
 AudioClip* Resources::LoadAudioClip(const std::string& path) {
   return Cached<AudioClip>("AudioClip", path, [&]() -> std::shared_ptr<AudioClip> {
     auto bytes = ReadWithExtensions(path, {".wav", ".ogg"});
-    return bytes ? DecodeAudio(*bytes) : nullptr;
+    return bytes ? std::shared_ptr<AudioClip>(DecodeAudioClip(*bytes, fs::path(path).filename().string())) : nullptr;
   });
 }
 

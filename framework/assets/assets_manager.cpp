@@ -1,10 +1,10 @@
 #include "framework/assets/assets_manager.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/device/application.h"
 #include "framework/core/kernel.h"
 #include "framework/core/systems.h"
 
@@ -12,12 +12,6 @@ namespace framework {
 namespace {
 
 using nlohmann::json;
-
-std::string ProgramStreamingAssets() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("StreamingAssets") : (exe.parent_path() / "StreamingAssets").string();
-}
 
 bool Holds(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
@@ -57,7 +51,7 @@ const bool installed = [] {
 
 bool AssetsManager::useLocalBundle = true;
 std::string AssetsManager::remoteUrl;
-std::string AssetsManager::streamingAssetsPath = ProgramStreamingAssets();
+std::string AssetsManager::streamingAssetsPath;
 std::string AssetsManager::framerworkPersistentDataPath;
 std::string AssetsManager::basePath;
 std::shared_ptr<engine::AssetBundleManifest> AssetsManager::bundleManifest;
@@ -95,7 +89,12 @@ std::string AssetBundleAddress::ToJson() const {
 }
 
 void AssetsManager::Init() {
-  basePath = useLocalBundle ? streamingAssetsPath : framerworkPersistentDataPath;
+  if (useLocalBundle) {
+    basePath = streamingAssetsPath.empty() ? engine::Application::streamingAssetsPath() : streamingAssetsPath;
+  } else {
+    basePath = framerworkPersistentDataPath.empty() ? engine::Application::persistentDataPath()
+                                                    : framerworkPersistentDataPath;
+  }
   LoadAssetBundleManifest();
   engine::AssetBundle* config = LoadBundle("config/abconfig.bundle");
   auto* text = config->LoadAsset<engine::TextAsset>("assetsbundle");

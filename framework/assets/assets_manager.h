@@ -42,7 +42,8 @@ class AssetsManager {
   static bool useLocalBundle;
   static std::string remoteUrl;
   // The two candidate bundle folders: the streaming assets shipped with the program
-  // and the downloaded bundles under the persistent data folder.
+  // and the downloaded bundles under the persistent data folder (the application's
+  // folders when empty).
   static std::string streamingAssetsPath;
   static std::string framerworkPersistentDataPath;
 

@@ -1,0 +1,357 @@
+#include "engine/bundles/content_builder.h"
+
+#include <cryptopp/hex.h>
+#include <cryptopp/filters.h>
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/md5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_codecs.h"
+#include "engine/assets/assets.h"
+#include "engine/bundles/asset_bundle.h"
+#include "engine/bundles/bundle_writer.h"
+#include "engine/device/file_replace.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+bool ReadFile(const fs::path& p, std::string& out) { return ReadFileBytes(p.string(), out); }
+
+bool WriteFileAtomic(const fs::path& p, const std::string& bytes) {
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  return ReplaceFile(p.string(), bytes).empty();
+}
+
+Color ColorOf(const json& j, Color def) {
+  if (!j.is_array() || j.size() < 3) return def;
+  return Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+}
+
+// Placeholder images: a filled rectangle, a disc or a frame in one colour.
+std::shared_ptr<Texture2D> GenerateImage(const json& g) {
+  int w = 32, h = 32;
+  if (auto it = g.find("size"); it != g.end() && it->is_array() && it->size() >= 2) {
+    w = std::clamp((*it)[0].get<int>(), 1, 4096);
+    h = std::clamp((*it)[1].get<int>(), 1, 4096);
+  }
+  Color c = ColorOf(g.value("color", json()), Color{1, 1, 1, 1});
+  std::string shape = g.value("shape", std::string("rect"));
+  int border = g.value("border", 2);
+  auto tex = std::make_shared<Texture2D>(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bool on = true;
+      if (shape == "circle") {
+        float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+        on = dx * dx + dy * dy <= 0.25f;
+      } else if (shape == "frame") {
+        on = x < border || y < border || x >= w - border || y >= h - border;
+      }
+      tex->SetPixel(x, y, on ? c : Color{0, 0, 0, 0});
+    }
+  }
+  return tex;
+}
+
+std::string GenerateTone(const json& g) {
+  AudioClip clip;
+  clip.channels = 1;
+  clip.frequency = 22050;
+  float tone = g.value("tone", 440.0f);
+  float seconds = std::clamp(g.value("seconds", 0.2f), 0.01f, 30.0f);
+  auto n = static_cast<std::size_t>(seconds * clip.frequency);
+  clip.samples.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    float env = 1.0f - static_cast<float>(i) / static_cast<float>(n);
+    clip.samples[i] = static_cast<int16_t>(std::sin(6.2831853f * tone * static_cast<float>(i) / clip.frequency) * 8000 * env);
+  }
+  return EncodeWav(clip);
+}
+
+struct Packed {
+  std::string name;
+  std::shared_ptr<Texture2D> image;
+  json meta;
+  int x = 0, y = 0;
+};
+
+// Shelf packing, one pixel apart, into a texture 1024 pixels wide at most.
+std::shared_ptr<Texture2D> Pack(std::vector<Packed>& sprites) {
+  const int maxWidth = 1024;
+  int x = 0, y = 0, shelf = 0, width = 1;
+  for (Packed& p : sprites) {
+    if (x > 0 && x + p.image->width() > maxWidth) {
+      x = 0;
+      y += shelf + 1;
+      shelf = 0;
+    }
+    p.x = x;
+    p.y = y;
+    x += p.image->width() + 1;
+    shelf = std::max(shelf, p.image->height());
+    width = std::max(width, x);
+  }
+  auto tex = std::make_shared<Texture2D>(width, std::max(1, y + shelf));
+  for (const Packed& p : sprites) {
+    for (int py = 0; py < p.image->height(); ++py) {
+      for (int px = 0; px < p.image->width(); ++px) tex->SetPixel(p.x + px, p.y + py, p.image->GetPixel(px, py));
+    }
+  }
+  return tex;
+}
+
+std::string Extension(const std::string& file, const std::string& def) {
+  std::string ext = fs::path(file).extension().string();
+  return ext.empty() ? def : ext;
+}
+
+}  // namespace
+
+std::string Md5Hex(const std::string& bytes) {
+  CryptoPP::Weak::MD5 md5;
+  std::string out;
+  CryptoPP::StringSource ss(bytes, true,
+                            new CryptoPP::HashFilter(md5, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), false)));
+  return out;
+}
+
+ContentBuildResult BuildContent(const std::string& sourceFolder, const std::string& streamingFolder,
+                                const std::string& resourcesFolder) {
+  ContentBuildResult result;
+  auto error = [&](const std::string& e) { result.errors.push_back(e); };
+  fs::path src(sourceFolder), out(streamingFolder);
+  std::string text;
+  if (!ReadFile(src / "bundles.json", text)) {
+    error("cannot read " + (src / "bundles.json").string());
+    return result;
+  }
+  json doc = json::parse(text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
+    error("bundles.json: no \"bundles\" list");
+    return result;
+  }
+  const json& bundles = doc["bundles"];
+
+  // Bundle names and indexes (the address book bundle comes last).
+  std::vector<std::string> indexes;
+  std::map<std::string, int> indexOf;
+  for (const json& b : bundles) {
+    std::string name = b.value("name", std::string());
+    if (name.empty() || name == "StreamingAssets" || name == "config/abconfig.bundle" || indexOf.count(name)) {
+      error("bundles.json: bad or repeated bundle name \"" + name + "\"");
+      continue;
+    }
+    indexOf[name] = static_cast<int>(indexes.size());
+    indexes.push_back(name);
+  }
+  // Atlases first, so sprites can name them.
+  std::vector<std::string> atlasNames;
+  std::map<std::string, int> atlasIndex;
+  std::map<std::string, std::vector<Packed>> atlasSprites;
+  for (const json& b : bundles) {
+    for (const json& a : b.value("assets", json::array())) {
+      if (a.value("kind", std::string()) == "SpriteAtlas") {
+        std::string n = a.value("name", std::string());
+        atlasIndex[n] = static_cast<int>(atlasNames.size());
+        atlasNames.push_back(n);
+      }
+    }
+  }
+
+  json address = {{"indexes", indexes}, {"assetAddresses", json::object()}, {"sceneAddresses", json::object()},
+                  {"spriteAtlas", atlasNames}};
+  std::map<std::string, BundleWriter> writers;
+  std::map<std::string, std::vector<std::string>> directDeps;
+
+  auto load = [&](const json& a, std::string& bytes) {
+    std::string file = a.value("file", std::string());
+    if (file.empty()) return false;
+    if (!ReadFile(src / file, bytes)) {
+      error("cannot read " + (src / file).string());
+      return false;
+    }
+    return true;
+  };
+  auto image = [&](const json& a) -> std::shared_ptr<Texture2D> {
+    if (a.contains("generate")) return GenerateImage(a["generate"]);
+    std::string bytes;
+    if (!load(a, bytes)) return nullptr;
+    auto t = DecodeImage(bytes);
+    if (!t) error("not an image: " + a.value("file", std::string()));
+    return t;
+  };
+
+  for (const json& b : bundles) {
+    std::string bname = b.value("name", std::string());
+    if (!indexOf.count(bname)) continue;
+    int bindex = indexOf[bname];
+    BundleWriter& w = writers[bname];
+    w.SetName(bname);
+    w.SetScenes(b.value("scenes", false));
+    for (const json& d : b.value("deps", json::array())) {
+      if (!d.is_string() || !indexOf.count(d.get<std::string>())) {
+        error(bname + ": unknown dependency " + d.dump());
+        continue;
+      }
+      directDeps[bname].push_back(d.get<std::string>());
+    }
+    for (const json& a : b.value("assets", json::array())) {
+      std::string kind = a.value("kind", std::string());
+      std::string name = a.value("name", std::string());
+      if (kind.empty() || name.empty()) {
+        error(bname + ": an asset without kind or name");
+        continue;
+      }
+      json meta = json::object();
+      for (const char* key : {"pivot", "pixelsPerUnit", "border"}) {
+        if (a.contains(key)) meta[key] = a[key];
+      }
+      std::string bytes;
+      std::string path = kind + "/" + name;
+      if (kind == "scene") {
+        if (!load(a, bytes)) continue;
+        if (!SceneDocument::Parse(name, bytes)) error(bname + ": scene " + name + " is not a list of root trees");
+        address["sceneAddresses"][name] = bname;
+        w.AddAsset(kind, name, path + ".json", std::move(bytes));
+        continue;
+      }
+      int atlas = -1;
+      if (kind == "Sprite" && a.contains("atlas")) {
+        std::string an = a.value("atlas", std::string());
+        if (!atlasIndex.count(an)) {
+          error(bname + ": sprite " + name + " names an unknown atlas " + an);
+          continue;
+        }
+        auto img = image(a);
+        if (!img) continue;
+        atlasSprites[an].push_back(Packed{name, img, meta});
+        atlas = atlasIndex[an];
+      } else if (kind == "Sprite" || kind == "Texture2D") {
+        auto img = image(a);
+        if (!img) continue;
+        w.AddAsset(kind, name, path + ".png", EncodePng(*img), meta);
+      } else if (kind == "AudioClip") {
+        if (a.contains("generate")) {
+          bytes = GenerateTone(a["generate"]);
+        } else if (!load(a, bytes)) {
+          continue;
+        }
+        w.AddAsset(kind, name, path + Extension(a.value("file", std::string()), ".wav"), std::move(bytes));
+      } else if (kind == "SpriteAtlas") {
+        // Written once its sprites are known.
+      } else if (kind == "Template") {
+        if (!load(a, bytes)) continue;
+        if (!Template::Parse(name, bytes)) error(bname + ": template " + name + " is not an object tree");
+        w.AddAsset(kind, name, path + ".json", std::move(bytes));
+      } else if (kind == "TextAsset" || kind == "Material") {
+        if (!load(a, bytes)) continue;
+        w.AddAsset(kind, name, path + Extension(a.value("file", std::string()), ".txt"), std::move(bytes));
+      } else {
+        error(bname + ": unknown asset kind " + kind);
+        continue;
+      }
+      address["assetAddresses"][kind][name] = {bindex, atlas};
+    }
+  }
+  // Atlases: one texture each, with their sprites' rects.
+  for (const json& b : bundles) {
+    std::string bname = b.value("name", std::string());
+    if (!indexOf.count(bname)) continue;
+    for (const json& a : b.value("assets", json::array())) {
+      if (a.value("kind", std::string()) != "SpriteAtlas") continue;
+      std::string an = a.value("name", std::string());
+      std::vector<Packed>& sprites = atlasSprites[an];
+      auto tex = Pack(sprites);
+      json list = json::array();
+      for (const Packed& p : sprites) {
+        json s = p.meta;
+        s["name"] = p.name;
+        s["rect"] = {p.x, p.y, p.image->width(), p.image->height()};
+        list.push_back(std::move(s));
+      }
+      writers[bname].AddAsset("SpriteAtlas", an, "SpriteAtlas/" + an + ".png", EncodePng(*tex), {{"sprites", list}});
+      address["assetAddresses"]["SpriteAtlas"][an] = {indexOf[bname], -1};
+    }
+  }
+
+  // Manifest: every bundle's dependencies, direct or not, in discovery order.
+  AssetBundleManifest manifest;
+  for (const std::string& name : indexes) {
+    std::vector<std::string> all;
+    std::set<std::string> seen{name};
+    std::function<void(const std::string&)> walk = [&](const std::string& n) {
+      for (const std::string& d : directDeps[n]) {
+        if (seen.insert(d).second) {
+          all.push_back(d);
+          walk(d);
+        }
+      }
+    };
+    walk(name);
+    manifest.dependencies[name] = all;
+  }
+  manifest.dependencies["config/abconfig.bundle"] = {};
+
+  json list = json::array();
+  auto writeBundle = [&](const std::string& name, const BundleWriter& w) {
+    std::string err;
+    fs::path file = out / name;
+    if (!w.Write(file.string(), &err)) {
+      error(err);
+      return;
+    }
+    std::string bytes;
+    ReadFile(file, bytes);
+    list.push_back({{"url", name},
+                    {"name", fs::path(name).filename().string()},
+                    {"hash", Md5Hex(bytes)},
+                    {"size", static_cast<int64_t>(bytes.size())}});
+    result.written.push_back(name);
+  };
+  for (const std::string& name : indexes) writeBundle(name, writers[name]);
+
+  BundleWriter config;
+  config.SetName("config/abconfig.bundle");
+  config.AddAsset("TextAsset", "assetsbundle", "TextAsset/assetsbundle.json", address.dump(1));
+  writeBundle("config/abconfig.bundle", config);
+
+  BundleWriter top;
+  top.SetName("StreamingAssets");
+  top.AddAsset("AssetBundleManifest", "AssetBundleManifest", "AssetBundleManifest.json", manifest.ToJson());
+  writeBundle("StreamingAssets", top);
+
+  json bundleList = {{"windows", json::array()}, {"android", list}, {"ios", json::array()}};
+  if (!WriteFileAtomic(out / "bundlelist.json", bundleList.dump(1))) error("cannot write bundlelist.json");
+
+  // Built-in resources: the files under resources/, as they are.
+  fs::path res = src / "resources";
+  std::error_code ec;
+  if (fs::is_directory(res, ec)) {
+    for (const auto& entry : fs::recursive_directory_iterator(res, ec)) {
+      if (!entry.is_regular_file()) continue;
+      std::string bytes;
+      fs::path rel = fs::relative(entry.path(), res, ec);
+      if (!ReadFile(entry.path(), bytes) || !WriteFileAtomic(fs::path(resourcesFolder) / rel, bytes)) {
+        error("cannot copy the resource " + rel.string());
+      }
+    }
+  }
+  result.ok = result.errors.empty();
+  return result;
+}
+
+}  // namespace engine
