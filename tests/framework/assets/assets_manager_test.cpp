@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/bundles/content_builder.h"
 #include "engine/core/game_object.h"
@@ -66,6 +68,14 @@ class AssetsManagerTest : public vesk_test::EngineTest {
   WorkBehaviour* NewOwner() {
     owners_.push_back(Create<Owner>());
     return owners_.back().get();
+  }
+  // The file is read on a worker thread: frames run until it is in, within a bound.
+  void StepUntil(const bool& flag) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!flag && std::chrono::steady_clock::now() < deadline) {
+      Step();
+      std::this_thread::yield();
+    }
   }
   static int Count(const std::string& bundle) {
     auto it = AssetsManager::refCount.find(bundle);
@@ -219,7 +229,7 @@ TEST_F(AssetsManagerTest, AsyncLoadReportsProgressAndBypassesTheCache) {
   bool done = false;
   AssetsManager::LoadBundleAsync(
       "b.bundle", [&](engine::AssetBundle* b) { got = b, done = true; }, [&](float p) { progress.push_back(p); });
-  for (int i = 0; i < 10000 && !done; ++i) Step();
+  StepUntil(done);
   ASSERT_TRUE(done);
   ASSERT_TRUE(got);
   EXPECT_TRUE(got->Contains("b1"));
@@ -229,7 +239,7 @@ TEST_F(AssetsManagerTest, AsyncLoadReportsProgressAndBypassesTheCache) {
 
   done = false;
   AssetsManager::LoadBundleAsync("missing.bundle", [&](engine::AssetBundle* b) { got = b, done = true; });
-  for (int i = 0; i < 10000 && !done; ++i) Step();
+  StepUntil(done);
   EXPECT_TRUE(done);
   EXPECT_EQ(got, nullptr);
 }
