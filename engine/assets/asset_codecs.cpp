@@ -113,6 +113,24 @@ sf_count_t VWrite(const void* ptr, sf_count_t count, void* u) {
 sf_count_t VTell(void* u) { return static_cast<MemFile*>(u)->pos; }
 }  // namespace
 
+std::shared_ptr<AudioClip> DecodeAudio(const std::string& bytes) {
+  if (bytes.empty()) return nullptr;
+  std::string copy = bytes;
+  MemFile m{&copy};
+  SF_VIRTUAL_IO io{VLen, VSeek, VRead, VWrite, VTell};
+  SF_INFO info{};
+  SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &m);
+  if (!f) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->channels = info.channels;
+  clip->frequency = info.samplerate;
+  clip->samples.resize(static_cast<std::size_t>(info.frames) * info.channels);
+  sf_count_t got = sf_readf_short(f, clip->samples.data(), info.frames);
+  clip->samples.resize(static_cast<std::size_t>(got) * info.channels);
+  sf_close(f);
+  return clip;
+}
+
 std::string EncodeWav(const AudioClip& clip) {
   if (clip.channels <= 0 || clip.frequency <= 0) return {};
   std::string out;

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "engine/assets/asset_codecs.h"
-#include "engine/audio/audio_clip_decoder.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -272,7 +271,7 @@ std::shared_ptr<Object> AssetBundle::Decode(const Entry& e) {
     }
     return atlas;
   }
-  if (e.kind == "AudioClip") return std::shared_ptr<AudioClip>(DecodeAudioClip(bytes, e.name));
+  if (e.kind == "AudioClip") return DecodeAudio(bytes);
   if (e.kind == "Material") {
     json doc = json::parse(bytes, nullptr, false);
     if (!doc.is_object()) return nullptr;

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "engine/assets/asset_codecs.h"
-#include "engine/audio/audio_clip_decoder.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -125,7 +124,7 @@ Sprite* Resources::LoadSprite(const std::string& path) {
 AudioClip* Resources::LoadAudioClip(const std::string& path) {
   return Cached<AudioClip>("AudioClip", path, [&]() -> std::shared_ptr<AudioClip> {
     auto bytes = ReadWithExtensions(path, {".wav", ".ogg"});
-    return bytes ? std::shared_ptr<AudioClip>(DecodeAudioClip(*bytes, fs::path(path).filename().string())) : nullptr;
+    return bytes ? DecodeAudio(*bytes) : nullptr;
   });
 }
 
