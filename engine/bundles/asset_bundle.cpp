@@ -277,16 +277,20 @@ std::shared_ptr<Object> AssetBundle::Decode(const Entry& e) {
     if (!doc.is_object()) return nullptr;
     auto m = std::make_shared<Material>();
     m->shader = doc.value("shader", std::string());
-    for (auto& [k, v] : doc.value("floats", json::object()).items()) {
+    const json floats = doc.value("floats", json::object());
+    for (auto& [k, v] : floats.items()) {
       if (v.is_number()) m->floats[k] = v.get<float>();
     }
-    for (auto& [k, v] : doc.value("ints", json::object()).items()) {
+    const json ints = doc.value("ints", json::object());
+    for (auto& [k, v] : ints.items()) {
       if (v.is_number()) m->ints[k] = v.get<int>();
     }
-    for (auto& [k, v] : doc.value("colors", json::object()).items()) {
+    const json colors = doc.value("colors", json::object());
+    for (auto& [k, v] : colors.items()) {
       if (v.is_array() && v.size() >= 4) m->colors[k] = Color{v[0], v[1], v[2], v[3]};
     }
-    for (auto& [k, v] : doc.value("textures", json::object()).items()) {
+    const json textures = doc.value("textures", json::object());
+    for (auto& [k, v] : textures.items()) {
       std::string tb;
       if (v.is_string() && ReadFile(v.get<std::string>(), tb)) {
         if (auto t = DecodeImage(tb)) m->textures[k] = t;

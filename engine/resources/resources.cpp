@@ -73,7 +73,11 @@ std::string Resources::root() {
 }
 
 void Resources::SetRoot(std::string folder) {
-  S().root = std::move(folder);
+  if (folder.empty()) {
+    S().root.reset();
+  } else {
+    S().root = std::move(folder);
+  }
   S().loaded.clear();
 }
 

@@ -14,7 +14,8 @@ namespace engine {
 
 class Resources {
  public:
-  // The folder: "Resources" beside the running program unless set (tests set it).
+  // The folder: "Resources" beside the running program unless set (tests set it;
+  // an empty folder goes back to the one beside the program).
   static std::string root();
   static void SetRoot(std::string folder);
 
