@@ -1,0 +1,187 @@
+#include "framework/scroll/infinite_scroll_rect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/ui/rect_transform.h"
+#include "framework/tasks/async_task.h"
+#include "framework/time/framework_fixture.h"
+
+using framework::Axis;
+using framework::Direction;
+using framework::InfiniteScrollRect;
+using framework::InfiniteScrollRectUIRef;
+
+namespace {
+
+struct Counts {
+  std::map<int, int> visible, invisible;
+};
+Counts* gCounts = nullptr;
+
+class Cell : public engine::Script, public framework::IInfiniteScrollHandle {
+ public:
+  int index = -1;
+  void Visible(int32_t i) override {
+    index = i;
+    if (gCounts) ++gCounts->visible[i];
+  }
+  void Invisible(int32_t i) override {
+    if (gCounts) ++gCounts->invisible[i];
+  }
+};
+VESK_REGISTER_TYPE(Cell, engine::Script);
+
+class ScrollListTest : public vesk_test::FrameworkTest {
+ protected:
+  ScrollListTest() {
+    gCounts = &counts;
+    InfiniteScrollRect::loadCell = [this](InfiniteScrollRect*, const std::string&) {
+      engine::GameObject* go = engine::GameObject::Create("cell");
+      auto* rt = go->AddComponent<engine::RectTransform>();
+      rt->SetSizeDelta({cellW, cellH});
+      go->AddComponent<Cell>();
+      ++made;
+      return go;
+    };
+    engine::GameObject* view = engine::GameObject::Create("list");
+    view->AddComponent<engine::RectTransform>()->SetSizeDelta({400, 200});
+    scroll = view->AddComponent<engine::ScrollRect>();
+    engine::GameObject* content = engine::GameObject::Create("content", view->transform());
+    scroll->SetContent(content->AddComponent<engine::RectTransform>());
+    ui = view->AddComponent<InfiniteScrollRectUIRef>();
+  }
+  ~ScrollListTest() override {
+    gCounts = nullptr;
+    InfiniteScrollRect::loadCell = nullptr;
+  }
+  void Create() { ui->OnCreate(); }
+  // Data index -> local x, y of the shown cell.
+  std::map<int, engine::Vector2> Shown() const {
+    std::map<int, engine::Vector2> out;
+    for (auto& [i, c] : ui->infiniteScroll->visibleObjs) {
+      auto* rt = dynamic_cast<engine::RectTransform*>(c.gameObject->transform());
+      out[i] = rt->anchoredPosition();
+    }
+    return out;
+  }
+  float cellW = 100, cellH = 100;
+  int made = 0;
+  Counts counts;
+  engine::ScrollRect* scroll = nullptr;
+  InfiniteScrollRectUIRef* ui = nullptr;
+};
+
+TEST_F(ScrollListTest, RowsFollowTheDirection) {
+  Create();
+  ui->Init(10, 400, 200);  // 4 per row, 2 rows fit and 1 spare
+  InfiniteScrollRect* l = ui->infiniteScroll;
+  EXPECT_EQ(l->column, 4);
+  EXPECT_EQ(l->totalRow, 3);
+  auto shown = Shown();
+  ASSERT_EQ(shown.size(), 10u);
+  EXPECT_EQ(shown[8].y, shown[9].y);
+  EXPECT_LT(shown[8].y, shown[4].y);  // the last row lies lowest
+  EXPECT_EQ(shown[0].x, 50);
+  EXPECT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+
+  ui->direction = Direction::BottomToTop;
+  ui->Init(10, 400, 200);
+  shown = Shown();
+  EXPECT_EQ(shown[0].y, shown[3].y);
+  EXPECT_LT(shown[0].y, shown[8].y);  // index 0 sits in the bottom row
+  EXPECT_EQ(scroll->verticalNormalizedPosition(), 0.0f);
+}
+
+TEST_F(ScrollListTest, UpperCentreGridIsCentred) {
+  cellW = 200;
+  ui->anchor = 1;
+  ui->spacing = {20, 0};
+  Create();
+  ui->Init(4, 500, 300);
+  EXPECT_EQ(ui->infiniteScroll->column, 2);
+  EXPECT_FLOAT_EQ(ui->infiniteScroll->startPos.x, 140);
+}
+
+TEST_F(ScrollListTest, ScrollingRecyclesCellsAndPairsEveryCall) {
+  Create();
+  ui->Init(100, 400, 300);  // 4 per row, 25 rows, 3 visible + 1 spare
+  InfiniteScrollRect* l = ui->infiniteScroll;
+  const int warm = made;
+  for (int step = 0; step <= 200; ++step) {
+    float p = step <= 100 ? 1 - step / 100.0f : (step - 100) / 100.0f;
+    l->ValueChange({0, p});
+    EXPECT_LE(static_cast<int>(l->visibleObjs.size()), l->column * (l->visibleRow + ui->overflow));
+  }
+  EXPECT_EQ(made, warm);
+  for (auto& [i, n] : counts.visible) {
+    int shownNow = static_cast<int>(l->visibleObjs.count(i));
+    EXPECT_EQ(n, counts.invisible[i] + shownNow) << "index " << i;
+  }
+  // Re-laying out with another count leaves nothing of the first layout.
+  ui->Init(3, 400, 300);
+  EXPECT_EQ(Shown().size(), 3u);
+  Step(1);
+  EXPECT_EQ(scroll->content()->childCount(), 3);
+}
+
+TEST_F(ScrollListTest, MoveToCentresAndIgnoresIndicesOutOfRange) {
+  Create();
+  ui->Init(100, 400, 300);
+  InfiniteScrollRect* l = ui->infiniteScroll;
+  auto before = Shown();
+  l->MoveTo(-1);
+  l->MoveTo(100);
+  EXPECT_EQ(Shown().size(), before.size());
+  EXPECT_EQ(l->lastStart, 0);
+  l->MoveTo(50);  // line 12, half 1
+  EXPECT_EQ(l->lastStart, 11);
+  EXPECT_TRUE(l->visibleObjs.count(50));
+}
+
+TEST_F(ScrollListTest, DegenerateViewsNeverDivideByZero) {
+  struct Row {
+    const char* name;
+    int count;
+    float w, h;
+  };
+  const std::vector<Row> rows = {
+      {"cell wider than the view", 10, 50, 300},
+      {"data exactly fills the view", 12, 400, 300},
+      {"empty list, zero margins", 0, 400, 300},
+      {"zero-sized view", 5, 0, 0},
+  };
+  Create();
+  for (const Row& r : rows) {
+    ui->Init(r.count, r.w, r.h);
+    InfiniteScrollRect* l = ui->infiniteScroll;
+    for (float p : {0.0f, 0.5f, 1.0f}) l->ValueChange({0, p});
+    for (int i : {0, r.count / 2, r.count - 1}) l->MoveTo(i);
+    l->Refresh();
+    EXPECT_TRUE(std::isfinite(l->topPercent) && std::isfinite(l->bottomPercent)) << r.name;
+    EXPECT_TRUE(std::isfinite(scroll->verticalNormalizedPosition())) << r.name;
+    EXPECT_GE(l->lastStart, 0) << r.name;
+    for (auto& [i, pos] : Shown()) EXPECT_TRUE(std::isfinite(pos.x) && std::isfinite(pos.y)) << r.name;
+  }
+  EXPECT_TRUE(log_.Contains("矩形宽高异常"));
+}
+
+TEST_F(ScrollListTest, HandlersAddedBeforeCreationAreAttached) {
+  std::vector<float> seen;
+  ui->AddOnValueChange([&](engine::Vector2 p) { seen.push_back(p.y); });
+  Create();
+  framework::AsyncTask::Init();
+  ui->Init(100);  // measures the view at the end of the frame
+  EXPECT_EQ(ui->infiniteScroll->column, 0);
+  Step(1);
+  EXPECT_EQ(ui->width, 400);
+  EXPECT_EQ(ui->infiniteScroll->column, 4);
+  seen.clear();
+  ui->infiniteScroll->ValueChange({0, 0.5f});
+  EXPECT_EQ(seen, std::vector<float>{0.5f});
+}
+
+}  // namespace
