@@ -5,6 +5,7 @@
 #include "framework/audio/audio_manager_behaviour.h"
 #include "framework/core/identification.h"
 #include "framework/core/kernel_internal_component.h"
+#include "framework/pool/object_management.h"
 
 namespace framework {
 
@@ -155,7 +156,7 @@ void AudioManager::Release(int64_t uid) {
   if (AudioManagerBehaviour* b = BehaviourIfAny()) b->RemoveAudioClipCache(info.clipName);
   if (engine::AudioSource* s = info.audioSource.Get()) {
     if (info.is3D) {
-      engine::Object::Destroy(s->gameObject());
+      ObjectManagement::Destroy(s->gameObject());
     } else if (info.timerUID == 0) {
       engine::Object::Destroy(s);
     } else {
@@ -270,7 +271,7 @@ void AudioManager::ReleaseIdleAudioSource() {
   while (!simpleAudioPool.empty()) {
     engine::AudioSource* s = simpleAudioPool.front().Get();
     simpleAudioPool.pop_front();
-    if (s) engine::Object::Destroy(s);
+    if (s) ObjectManagement::Destroy(s);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "framework/audio/audio_manager.h"
 #include "framework/bundle/project_setting.h"
 #include "framework/core/lifecycle.h"
+#include "framework/pool/object_pool.h"
 #include "framework/core/ui_behaviour.h"
 #include "framework/scene/scene_async_load.h"
 #include "framework/ui/ui_manager.h"
@@ -40,7 +41,7 @@ class SceneManagerHooks {
 
 SceneManager::Steps DefaultSteps() {
   SceneManager::Steps s;
-  s.releasePool = [] {};
+  s.releasePool = [] { ObjectPool::ReleasePool(); };
   s.removeCurrentSceneUI = [] { UIManager::RemoveCurrentSceneUI(); };
   s.releaseIdleAudioSource = [] { AudioManager::ReleaseIdleAudioSource(); };
   s.releaseBundle = [] { AssetsManager::ReleaseBundle(); };

@@ -63,13 +63,13 @@ class SceneManagerTest : public vesk_test::EngineTest {
     });
     engine::Scene* init = engine::SceneManager::LoadScene("Init");
     engine::SceneManager::SetActiveScene(init);
-    SceneManager::steps.releasePool = [this] { events.push_back("pools"); };
     auto wrap = [this](std::function<void()>& step, const char* name) {
       step = [this, name, real = step] {
         events.push_back(name);
         real();
       };
     };
+    wrap(SceneManager::steps.releasePool, "pools");
     wrap(SceneManager::steps.removeCurrentSceneUI, "pages");
     wrap(SceneManager::steps.releaseIdleAudioSource, "audio");
     wrap(SceneManager::steps.releaseBundle, "bundles");
