@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
 
   engine::Engine eng;
   eng.targetFrameRate = 60;
+  // Headless and screenshot runs make no sound.
+  if (headless || !screenshot.empty()) engine::AudioOutput::UseNullOutput();
 
   std::unique_ptr<engine::SdlWindow> window;
   if (!screenshot.empty()) {
