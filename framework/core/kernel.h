@@ -31,6 +31,11 @@ class Kernel : public engine::Script {
 
   bool IsRegistered(int64_t instanceID) const { return behaviors_.count(instanceID) != 0; }
   std::size_t Count() const { return behaviors_.size(); }
+  // Visits every registered object (the debug overlay counts them by class).
+  template <class F>
+  void ForEachBehaviour(F&& f) const {
+    for (const auto& entry : behaviors_) f(slots_[entry.second].raw);
+  }
 
   // The passes (called by the engine callbacks below; public for tests and benchmarks).
   void UpdatePass();

@@ -1,6 +1,10 @@
 #include "framework/debug/framework_monitor.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
 #include <cstdio>
 #include <regex>
 #include <stdexcept>
@@ -206,6 +210,7 @@ void FrameworkMonitor::LateUpdate() {
   switch (monitorView) {
     case MonitorView::Performance: UpdatePerformance(engine::Time::unscaledDeltaTime()); break;
     case MonitorView::Bundle: UpdateBundle(); break;
+    case MonitorView::Components: UpdateComponents(); break;
     default: break;
   }
 }
@@ -262,6 +267,48 @@ void FrameworkMonitor::UpdateBundle() {
     ++k;
   }
   for (; k < texts.size(); ++k) texts[k].shown = false;
+}
+
+namespace {
+std::string FullName(const std::type_info& t) {
+  int status = 0;
+  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && d ? d : t.name();
+  std::free(d);
+  return out;
+}
+}  // namespace
+
+bool FrameworkMonitor::IsGameClass(const std::string& fullName) {
+  return fullName.rfind("framework::", 0) != 0 && fullName.rfind("engine::", 0) != 0 &&
+         fullName.rfind("std::", 0) != 0;
+}
+
+void FrameworkMonitor::UpdateComponents() {
+  behaviours.clear();
+  if (kernel) {
+    kernel->ForEachBehaviour([this](Behaviour* b) {
+      if (!b) return;
+      std::string name = FullName(typeid(*b));
+      if (!IsGameClass(name)) return;
+      FrameworkMonitorBehaviour& e = behaviours[name];
+      e.name = name;
+      e.totalCount += 1;
+      (b->isActive ? e.activeCount : e.disableCount) += 1;
+    });
+  }
+  const std::string filter =
+      frameworkMonitorUI && frameworkMonitorUI->i_component ? frameworkMonitorUI->i_component->text() : "";
+  std::size_t k = 0;
+  for (const auto& [name, e] : behaviours) {
+    if (!filter.empty() && name.find(filter) == std::string::npos) continue;
+    if (k == behaviourTexts.size()) behaviourTexts.emplace_back();
+    behaviourTexts[k].text = name + " 数量:" + std::to_string(e.totalCount) + " 运行中:" + std::to_string(e.activeCount) +
+                             " 暂停中:" + std::to_string(e.disableCount);
+    behaviourTexts[k].shown = true;
+    ++k;
+  }
+  for (; k < behaviourTexts.size(); ++k) behaviourTexts[k].shown = false;
 }
 
 std::string FrameworkMonitor::Redact(const std::string& line) {

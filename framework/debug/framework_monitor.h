@@ -70,6 +70,10 @@ class FrameworkMonitor : public WorkBehaviour {
     std::string text;
     bool shown = false;
   };
+  struct FrameworkMonitorBehaviour {
+    std::string name;
+    int32_t totalCount = 0, activeCount = 0, disableCount = 0;
+  };
   // The console keeps the latest lines only.
   static constexpr std::size_t kMaxLogs = 1000;
 
@@ -85,6 +89,8 @@ class FrameworkMonitor : public WorkBehaviour {
   float maxFPS = 0;
   int32_t framesPassed = 0;
   float fpsTotal = 0;
+  std::map<std::string, FrameworkMonitorBehaviour> behaviours;
+  std::vector<Row> behaviourTexts;
   std::deque<Log> logs;
   std::deque<Row> debugItmes;  // the console rows, one per entry of logs
   std::map<engine::LogType, int32_t> logCount;
@@ -110,6 +116,9 @@ class FrameworkMonitor : public WorkBehaviour {
   void ClaerLogCount();
   void UpdatePerformance(float unscaledDeltaTime);
   void UpdateBundle();
+  void UpdateComponents();
+  // The game's own classes: those outside the engine's and the framework's namespaces.
+  static bool IsGameClass(const std::string& fullName);
   void OnDispose() override;
 
   std::string fpsText, avgText, minText, maxText, memoryText, allocatedText, reservedText, unusedText;

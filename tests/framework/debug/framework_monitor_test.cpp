@@ -16,6 +16,9 @@ using framework::FrameworkMonitorUIRef;
 using framework::MonitorView;
 using engine::LogType;
 
+class GameProbe : public framework::WorkBehaviour {};
+VESK_REGISTER_TYPE(GameProbe, framework::WorkBehaviour);
+
 namespace {
 
 class MonitorTest : public vesk_test::FrameworkTest {
@@ -125,6 +128,17 @@ TEST_F(MonitorTest, PagesAndPanel) {
   EXPECT_FALSE(m->texts[2].shown);
   EXPECT_EQ(m->texts.size(), 3u);  // rows are reused
   framework::AssetsManager::refCount.clear();
+}
+
+TEST_F(MonitorTest, ClassListCountsGameClassesOnly) {
+  auto a = framework::Create<GameProbe>();
+  auto b = framework::Create<GameProbe>();
+  b->isActive = false;
+  m->UpdateComponents();
+  ASSERT_EQ(m->behaviourTexts.size(), 1u);
+  EXPECT_EQ(m->behaviourTexts[0].text, "GameProbe 数量:2 运行中:1 暂停中:1");
+  a->Dispose();
+  b->Dispose();
 }
 
 TEST_F(MonitorTest, FloatingButtonSnapsAndIgnoresTheTapEndingADrag) {
