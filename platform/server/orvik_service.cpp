@@ -20,6 +20,9 @@ std::unique_ptr<OrvikService>& Slot() {
   return s;
 }
 
+// An answer member as text: strings as they are, anything else in its JSON form.
+std::string MemberText(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
 std::string ValueText(const nlohmann::ordered_json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
@@ -237,9 +240,8 @@ void OrvikService::OldLogin(const std::string& uid, const std::string& uname, co
       if (callback) callback(2, "code = -2,\r\nmsg=login answer without a session");
       return;
     }
-    auto asText = [](const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
-    _tokenId = asText((*data)["tokenid"]);
-    _userId = asText((*data)["userid"]);
+    _tokenId = MemberText((*data)["tokenid"]);
+    _userId = MemberText((*data)["userid"]);
     if (callback) callback(1, _userId);
   });
 }
@@ -261,7 +263,7 @@ void OrvikService::ArchiveRequest(const std::string& path, const std::string& ar
     }
     int32_t version = 0;
     if (a.contains("Archiveversion")) {
-      std::string v = a["Archiveversion"].is_string() ? a["Archiveversion"].get<std::string>() : a["Archiveversion"].dump();
+      std::string v = MemberText(a["Archiveversion"]);
       try {
         std::size_t used = 0;
         long long n = std::stoll(v, &used);
@@ -349,8 +351,8 @@ void OrvikService::Login(const std::string& uid, const std::string& uname, const
                   if (code == 1) {
                     nlohmann::json a = nlohmann::json::parse(text, nullptr, false);
                     if (!a.is_discarded() && a.is_object()) {
-                      if (a.contains("userid")) _userId = a["userid"].is_string() ? a["userid"].get<std::string>() : a["userid"].dump();
-                      if (a.contains("tokenid")) _tokenId = a["tokenid"].is_string() ? a["tokenid"].get<std::string>() : a["tokenid"].dump();
+                      if (a.contains("userid")) _userId = MemberText(a["userid"]);
+                      if (a.contains("tokenid")) _tokenId = MemberText(a["tokenid"]);
                     }
                   }
                   if (callback) callback(code, text);
