@@ -11,7 +11,8 @@
 #include "engine/device/application.h"
 #include "engine/platform/window_sdl.h"
 #include "engine/render/display.h"
-#include "framework/core/kernel.h"
+#include "engine/core/scene.h"
+#include "engine/scene/scene_manager.h"
 #include "framework/save/file_helper.h"
 #include "framework/tasks/async_task.h"
 #include "platform/sdk/sdk_fuc.h"
@@ -79,14 +80,22 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The first scene: its "Canvas" carries the start-up script; battles load over it.
+  engine::SceneManager::SetBuildScenes({"Init", "Battle_1", "Battle_2", "Battle_3"});
+  engine::Scene* untitled = eng.ActiveScene();
+  engine::Scene* first = engine::SceneManager::LoadScene("Init");
+  if (!first) {
+    engine::Debug::LogError("vesk: the first scene \"Init\" is missing from the built-in resources");
+    return 1;
+  }
+  engine::SceneManager::SetActiveScene(first);
+  if (untitled && untitled != first) eng.DestroyScene(untitled);
+
   auto gameServer = StartLocalGameServer(!noLocalServer);
-  // Before the first scene: the platform facade and its scheduler, and the
-  // awaitables' points in the frame.
+  // Before the first scene's scripts start: the platform facade and its scheduler
+  // (in the first scene), and the awaitables' points in the frame.
   platform::SdkFuc::Init();
   framework::AsyncTask::Init();
-
-  engine::GameObject* canvas = engine::GameObject::Create("Canvas");
-  canvas->AddComponent<framework::Kernel>();
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();

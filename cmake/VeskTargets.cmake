@@ -9,6 +9,12 @@ if(VESK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The toolchain links with --as-needed, which would drop a layer whose only use is
+# its static registrations (classes made by name, hooks a layer installs below it).
+function(vesk_keep_layers target)
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+endfunction()
+
 # One shared library per layer folder. Shared, so that the static registrations of
 # classes and systems in every object file run when the program loads.
 # Sources: every .cpp under the folder (new files need no edit here).
@@ -19,6 +25,7 @@ function(vesk_layer name)
   add_library(vesk::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vesk_keep_layers(${name})
   vesk_warnings(${name})
 endfunction()
 
@@ -31,6 +38,7 @@ function(vesk_layer_tests layer)
   endif()
   add_executable(${layer}_tests ${sources})
   target_link_libraries(${layer}_tests PRIVATE ${ARG_DEPS} vesk_test_support GTest::gtest_main GTest::gmock Threads::Threads)
+  vesk_keep_layers(${layer}_tests)
   vesk_warnings(${layer}_tests)
   gtest_discover_tests(${layer}_tests DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
