@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/templates/template.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/assets/assets_manager.h"
 #include "framework/core/identification.h"
+#include "framework/pool/object_pool.h"
 #include "framework/tasks/async_task.h"
 
 namespace framework {
@@ -31,53 +34,26 @@ float SafeDiv(float a, float b) {
 engine::RectTransform* RectOf(engine::GameObject* go) {
   return go ? dynamic_cast<engine::RectTransform*>(go->transform()) : nullptr;
 }
+// The rectangle of a template's root: a root rectangle is its size, the default
+// size when the template does not set it; no rectangle at all is 0 by 0.
+engine::Vector2 TemplateSize(const engine::Template& t) {
+  using nlohmann::json;
+  const json& root = t.root();
+  auto tr = root.is_object() ? root.find("transform") : root.end();
+  if (tr == root.end() || !tr->is_object()) return {0, 0};
+  auto type = tr->find("type");
+  if (type == tr->end() || *type != "RectTransform") return {0, 0};
+  engine::Vector2 size{100, 100};  // a rectangle's own default
+  auto fields = tr->find("fields");
+  if (fields == tr->end() || !fields->is_object()) return size;
+  auto sd = fields->find("sizeDelta");
+  if (sd != fields->end() && sd->is_array() && sd->size() >= 2 && (*sd)[0].is_number() && (*sd)[1].is_number()) {
+    size = {(*sd)[0].get<float>(), (*sd)[1].get<float>()};
+  }
+  return size;
+}
 
 }  // namespace
-
-void ScrollCellPool::Prefill(int minSize) {
-  while (static_cast<int>(idle.size()) < minSize && make) {
-    engine::GameObject* cell = make();
-    if (!cell) return;
-    ++created;
-    cell->SetActive(false);
-    idle.emplace_back(cell);
-  }
-}
-
-engine::GameObject* ScrollCellPool::Pop(engine::Transform* parent) {
-  engine::GameObject* cell = nullptr;
-  while (!cell && !idle.empty()) {
-    cell = idle.back().Get();
-    idle.pop_back();
-  }
-  if (!cell && make) {
-    cell = make();
-    if (cell) ++created;
-  }
-  if (!cell) return nullptr;
-  cell->transform()->SetParent(parent, false);
-  cell->SetActive(true);
-  return cell;
-}
-
-void ScrollCellPool::Push(engine::GameObject* cell) {
-  if (!cell) return;
-  if (static_cast<int>(idle.size()) >= maxSize) {
-    engine::Object::Destroy(cell);
-    return;
-  }
-  cell->SetActive(false);
-  idle.emplace_back(cell);
-}
-
-void ScrollCellPool::Clear() {
-  for (auto& r : idle) {
-    if (engine::GameObject* g = r.Get()) engine::Object::Destroy(g);
-  }
-  idle.clear();
-}
-
-std::function<engine::GameObject*(InfiniteScrollRect*, const std::string&)> InfiniteScrollRect::loadCell;
 
 void InfiniteScrollRectUIRef::OnCreate() {
   UIBehaviour::OnCreate();
@@ -123,109 +99,118 @@ void InfiniteScrollRect::Init(int32_t count) {
   dataCount = std::max(0, count);
   CalculateLayout();
   anchorMin = anchorMax = {0, 1};
-  if (ui->axis == Axis::Vertical) {
-    float offset = 0;
-    float w = ui->width;
-    if (ui->anchor == 2) {
-      offset = ui->spacing.x + w - (itemWidth + ui->spacing.x) * column;
-    } else if (ui->anchor == 1) {
-      offset = (w - ((itemWidth + ui->spacing.x) * column - ui->spacing.x)) / 2;
-    }
-    startPos = {offset + itemHalfWidth + ui->margin.left, -itemHalfHeight - ui->margin.top};
-    for (int32_t line = 0; line < visibleRow + ui->overflow; ++line) UpdateColumn(0, visibleRow + ui->overflow, line);
-  } else {
-    startPos = {itemHalfWidth + ui->margin.left, -itemHalfHeight - ui->margin.top};
-    for (int32_t line = 0; line < visibleColumn + ui->overflow; ++line) UpdateRow(0, visibleColumn + ui->overflow, line);
+  const bool vertical = ui->axis == Axis::Vertical;
+  float offset = 0;
+  if (vertical && ui->anchor == 2) {
+    offset = ui->spacing.x + ui->width - (itemWidth + ui->spacing.x) * column;
+  } else if (vertical && ui->anchor == 1) {
+    offset = (ui->width - ((itemWidth + ui->spacing.x) * column - ui->spacing.x)) / 2;
   }
+  startPos = {offset + itemHalfWidth + ui->margin.left, -itemHalfHeight - ui->margin.top};
+  const int32_t end = (vertical ? visibleRow : visibleColumn) + ui->overflow;
+  for (int32_t line = 0; line < end; ++line) Line(vertical, 0, end, line);
   lastStart = 0;
-  lastEnd = VisibleLines() + ui->overflow;
+  lastEnd = end;
+  // Our scroll view reports the move to the far end made by the layout at once,
+  // before the list listens: the lines for that position are laid out here.
+  if (engine::ScrollRect* view = ui->scrollRect) {
+    const engine::Vector2 p = view->normalizedPosition();
+    if (vertical) {
+      UpdateY(p.y);
+    } else {
+      UpdateX(p.x);
+    }
+  }
 }
 
-int32_t InfiniteScrollRect::VisibleLines() const { return ui->axis == Axis::Vertical ? visibleRow : visibleColumn; }
+InfiniteScrollRect::Lines InfiniteScrollRect::LinesOf(bool vertical) {
+  if (vertical) {
+    return {column, visibleRow, totalRow, topPercent, bottomPercent, totalHeight,
+            ui->direction == Direction::BottomToTop};
+  }
+  return {row, visibleColumn, totalColumn, leftPercent, rightPercent, totalWidth,
+          ui->direction == Direction::RightToLeft};
+}
+
+void InfiniteScrollRect::RemovePool() {
+  if (!poolName.empty()) ObjectPool::RemovePool(poolName);
+}
 
 void InfiniteScrollRect::CalculateLayout() {
   if (poolName.empty()) {
     poolName = std::to_string(Identification::Generate());
   } else {
-    for (auto& [index, cell] : visibleObjs) {
-      if (engine::GameObject* g = cell.gameObject.Get()) engine::Object::Destroy(g);
-    }
     visibleObjs.clear();
-    pool.Clear();
+    RemovePool();  // destroys the cells of the last layout
   }
-  // The template's rectangle is that of a first cell, which then waits in the pool.
-  pool.make = [this] { return loadCell ? loadCell(this, ui->childItem) : nullptr; };
-  itemWidth = itemHeight = 0;
-  if (engine::GameObject* probe = pool.Pop(nullptr)) {
-    if (auto* rt = RectOf(probe)) {
-      itemWidth = rt->rect().width;
-      itemHeight = rt->rect().height;
-    }
-    pool.maxSize = 1;
-    pool.Push(probe);
+  const engine::Template* cell = nullptr;
+  try {
+    cell = AssetsManager::GetAsset<engine::Template>(this, ui->childItem);
+  } catch (const AssetsException& e) {
+    engine::Debug::LogError(std::string("InfiniteScrollRect: ") + e.what());
   }
+  if (!cell) engine::Debug::LogError("InfiniteScrollRect: no cell template " + ui->childItem);
+  const engine::Vector2 size = cell ? TemplateSize(*cell) : engine::Vector2{0, 0};
+  itemWidth = size.x;
+  itemHeight = size.y;
   itemHalfWidth = itemWidth / 2;
   itemHalfHeight = itemHeight / 2;
-  const Margin& m = ui->margin;
-  const engine::Vector2 sp = ui->spacing;
-  engine::ScrollRect* view = ui->scrollRect;
-  // The old listeners go first, so that placing the view runs no stale layout.
-  if (view) view->onValueChanged.RemoveAllListeners();
-  engine::RectTransform* content = view ? view->content() : nullptr;
-  int32_t perLine = 0, visible = 0;
-  if (ui->axis == Axis::Vertical) {
-    if (view) {
-      view->vertical = true;
-      view->horizontal = false;
-    }
-    column = std::max(0, ToInt(SafeDiv(ui->width - (m.left + m.right), itemWidth + sp.x)));
-    // A view narrower than one cell holds no line: nothing is laid out.
-    totalRow = column > 0 ? ToInt(std::ceil(static_cast<float>(dataCount) / column)) : 0;
-    totalHeight = m.bottom + m.top + (itemHeight + sp.y) * totalRow - sp.y;
-    if (content) {  // anchored first: size and position are set on the final geometry
-      content->SetAnchorMin({0, 1});
-      content->SetAnchorMax({1, 1});
-      content->SetPivot({0, 1});
-    }
-    if (content) content->SetInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Top, 0, totalHeight);
-    topPercent = SafeDiv(m.top, totalHeight);
-    bottomPercent = SafeDiv(totalHeight, (itemHeight + sp.y) * totalRow - sp.y);
-    bool bottomUp = ui->direction == Direction::BottomToTop;
-    if (view) view->SetNormalizedPosition({view->normalizedPosition().x, bottomUp ? 0.0f : 1.0f});
-    visibleRow = std::max(0, ToInt(std::ceil(SafeDiv(ui->height - (bottomUp ? m.bottom : m.top), itemHeight + sp.y))));
-    perLine = column;
-    visible = visibleRow;
-  } else {
-    if (view) {
-      view->vertical = false;
-      view->horizontal = true;
-    }
-    row = std::max(0, ToInt(SafeDiv(ui->height - (m.top + m.bottom), itemHeight + sp.y)));
-    totalColumn = row > 0 ? ToInt(std::ceil(static_cast<float>(dataCount) / row)) : 0;
-    totalWidth = m.right + m.left + (itemWidth + sp.x) * totalColumn - sp.x;
-    if (content) {  // anchored first: size and position are set on the final geometry
-      content->SetAnchorMin({0, 0});
-      content->SetAnchorMax({0, 1});
-      content->SetPivot({0, 1});
-    }
-    if (content) content->SetInsetAndSizeFromParentEdge(engine::RectTransform::Edge::Left, 0, totalWidth);
-    leftPercent = SafeDiv(m.left, totalWidth);
-    rightPercent = SafeDiv(totalWidth, (itemWidth + sp.x) * totalColumn - sp.x);
-    bool rightToLeft = ui->direction == Direction::RightToLeft;
-    if (view) view->SetNormalizedPosition({rightToLeft ? 1.0f : 0.0f, view->normalizedPosition().y});
-    visibleColumn = std::max(0, ToInt(std::ceil(SafeDiv(ui->width - (rightToLeft ? m.right : m.left), itemWidth + sp.x))));
-    perLine = row;
-    visible = visibleColumn;
+  const bool vertical = ui->axis == Axis::Vertical;
+  Layout(vertical);
+  const Lines l = LinesOf(vertical);
+  // Without a template no cell can be made: the list stays empty.
+  if (cell) {
+    const int minSize = l.perLine * (l.visible + ui->overflow);
+    ObjectPool::CreatePool(poolName, cell, minSize, minSize + l.perLine, false);
   }
-  int minSize = perLine * (visible + ui->overflow);
-  pool.maxSize = minSize + perLine;
-  pool.Prefill(minSize);
-  if (view) {
+  if (engine::ScrollRect* view = ui->scrollRect) {
     engine::Ref<InfiniteScrollRect> self(this);
     view->onValueChanged.AddListener([self](engine::Vector2 p) {
       if (InfiniteScrollRect* s = self.Get()) s->ValueChange(p);
     });
   }
+}
+
+void InfiniteScrollRect::Layout(bool vertical) {
+  const Margin& m = ui->margin;
+  const engine::Vector2 sp = ui->spacing;
+  // Along the lines (across the scroll axis) and along the scroll axis.
+  const float crossRoom = vertical ? ui->width - (m.left + m.right) : ui->height - (m.top + m.bottom);
+  const float crossStep = vertical ? itemWidth + sp.x : itemHeight + sp.y;
+  const float lineStep = vertical ? itemHeight + sp.y : itemWidth + sp.x;
+  const float lineGap = vertical ? sp.y : sp.x;
+  const float nearMargin = vertical ? m.top : m.left;
+  const float farMargin = vertical ? m.bottom : m.right;
+  const float viewLength = vertical ? ui->height : ui->width;
+  Lines l = LinesOf(vertical);
+  engine::ScrollRect* view = ui->scrollRect;
+  engine::RectTransform* content = view ? view->content() : nullptr;
+  // Old listeners go first, so that placing the view runs no stale layout.
+  if (view) {
+    view->onValueChanged.RemoveAllListeners();
+    view->vertical = vertical;
+    view->horizontal = !vertical;
+  }
+  l.perLine = std::max(0, ToInt(SafeDiv(crossRoom, crossStep)));
+  // A view narrower than one cell holds no line: nothing is laid out.
+  l.total = l.perLine > 0 ? ToInt(std::ceil(static_cast<float>(dataCount) / static_cast<float>(l.perLine))) : 0;
+  l.totalSize = nearMargin + farMargin + lineStep * static_cast<float>(l.total) - lineGap;
+  if (content) {  // anchored first: size and position are set on the final geometry
+    content->SetAnchorMin(vertical ? engine::Vector2{0, 1} : engine::Vector2{0, 0});
+    content->SetAnchorMax(vertical ? engine::Vector2{1, 1} : engine::Vector2{0, 1});
+    content->SetPivot({0, 1});
+    content->SetInsetAndSizeFromParentEdge(vertical ? engine::RectTransform::Edge::Top : engine::RectTransform::Edge::Left,
+                                           0, l.totalSize);
+  }
+  l.nearPercent = SafeDiv(nearMargin, l.totalSize);
+  l.farPercent = SafeDiv(l.totalSize, lineStep * static_cast<float>(l.total) - lineGap);
+  if (view) {
+    // The first line shows: the top of a top-down list, the left of a left-to-right one.
+    const float start = vertical != l.reversed ? 1.0f : 0.0f;
+    const engine::Vector2 p = view->normalizedPosition();
+    view->SetNormalizedPosition(vertical ? engine::Vector2{p.x, start} : engine::Vector2{start, p.y});
+  }
+  l.visible = std::max(0, ToInt(std::ceil(SafeDiv(viewLength - (l.reversed ? farMargin : nearMargin), lineStep))));
 }
 
 void InfiniteScrollRect::UpdateColumn(int32_t startRow, int32_t endRow, int32_t rowValue) {
@@ -242,7 +227,14 @@ void InfiniteScrollRect::Hide(int32_t index) {
   CellInfo cell = it->second;
   visibleObjs.erase(it);
   if (cell.handle && cell.gameObject) cell.handle->Invisible(index);
-  pool.Push(cell.gameObject.Get());
+  engine::GameObject* g = cell.gameObject.Get();
+  if (!g) return;
+  // A pool removed meanwhile (a scene change) no longer owns the cell.
+  if (ObjectPool::FindBusy(g)) {
+    ObjectPool::Push(g);
+  } else {
+    engine::Object::Destroy(g);
+  }
 }
 
 void InfiniteScrollRect::Line(bool vertical, int32_t start, int32_t end, int32_t lineValue) {
@@ -261,8 +253,8 @@ void InfiniteScrollRect::Line(bool vertical, int32_t start, int32_t end, int32_t
     if (shown && !wanted) {
       Hide(index);
     } else if (!shown && wanted) {
-      engine::GameObject* go = pool.Pop(parent);
-      if (!go) continue;
+      if (!ObjectPool::defaultObj.count(poolName)) return;  // no template, or removed at a scene change
+      engine::GameObject* go = ObjectPool::Pop(poolName, parent);
       const auto k = static_cast<float>(i - first);
       engine::Vector2 pos = vertical ? engine::Vector2{startPos.x + (itemWidth + ui->spacing.x) * k,
                                                        startPos.y - (itemHeight + ui->spacing.y) * lineValue}
@@ -325,58 +317,46 @@ void InfiniteScrollRect::ValueChange(engine::Vector2 p) {
   }
 }
 
-void InfiniteScrollRect::UpdateY(float y) {
-  float f = std::clamp(SafeDiv((1 - y) * bottomPercent - topPercent, 1.0f), 0.0f, 1.0f) *
-            static_cast<float>(totalRow - visibleRow);
-  int32_t startRow = std::max(0, ToInt(std::floor(f)));
-  int32_t endRow = startRow + visibleRow + ui->overflow;
-  for (int32_t line = lastStart; line < lastEnd; ++line) UpdateColumn(startRow, endRow, line);
-  for (int32_t line = startRow; line < endRow; ++line) UpdateColumn(startRow, endRow, line);
-  lastStart = startRow;
-  lastEnd = endRow;
+void InfiniteScrollRect::Scroll(bool vertical, float progress) {
+  const Lines l = LinesOf(vertical);
+  const float f = std::clamp(SafeDiv(progress * l.farPercent - l.nearPercent, 1.0f), 0.0f, 1.0f) *
+                  static_cast<float>(l.total - l.visible);
+  const int32_t start = std::max(0, ToInt(std::floor(f)));
+  const int32_t end = start + l.visible + ui->overflow;
+  for (int32_t line = lastStart; line < lastEnd; ++line) Line(vertical, start, end, line);
+  for (int32_t line = start; line < end; ++line) Line(vertical, start, end, line);
+  lastStart = start;
+  lastEnd = end;
 }
 
-void InfiniteScrollRect::UpdateX(float x) {
-  float f = std::clamp(SafeDiv(x * rightPercent - leftPercent, 1.0f), 0.0f, 1.0f) *
-            static_cast<float>(totalColumn - visibleColumn);
-  int32_t startColumn = std::max(0, ToInt(std::floor(f)));
-  int32_t endColumn = startColumn + visibleColumn + ui->overflow;
-  for (int32_t line = lastStart; line < lastEnd; ++line) UpdateRow(startColumn, endColumn, line);
-  for (int32_t line = startColumn; line < endColumn; ++line) UpdateRow(startColumn, endColumn, line);
-  lastStart = startColumn;
-  lastEnd = endColumn;
-}
+void InfiniteScrollRect::UpdateY(float y) { Scroll(true, 1 - y); }
+void InfiniteScrollRect::UpdateX(float x) { Scroll(false, x); }
 
 void InfiniteScrollRect::MoveTo(int32_t index) {
   if (index < 0 || index >= dataCount) return;
+  const bool vertical = ui->axis == Axis::Vertical;
+  const Lines l = LinesOf(vertical);
+  if (l.perLine < 1) return;
+  const int32_t line = index / l.perLine;
+  const int32_t half = l.visible / 2;
+  // Data that fits in the view does not scroll: the term is 0 there.
+  const float term =
+      l.total > l.visible ? static_cast<float>(line - half) / static_cast<float>(l.total - l.visible) : 0;
+  const float progress = std::clamp(SafeDiv(l.nearPercent + term, l.farPercent), 0.0f, 1.0f);
   engine::ScrollRect* view = ui->scrollRect;
-  if (ui->axis == Axis::Vertical) {
-    if (column < 1) return;
-    int32_t line = index / column;
-    int32_t half = visibleRow / 2;
-    // Data that fits in the view does not scroll: the term is 0 there.
-    float term = totalRow > visibleRow ? static_cast<float>(line - half) / static_cast<float>(totalRow - visibleRow) : 0;
-    float y = 1 - std::clamp(SafeDiv(topPercent + term, bottomPercent), 0.0f, 1.0f);
+  if (vertical) {
+    const float y = 1 - progress;
     if (view) view->SetNormalizedPosition({view->normalizedPosition().x, y});
     UpdateY(y);
   } else {
-    if (row < 1) return;
-    int32_t line = index / row;
-    int32_t half = visibleColumn / 2;
-    float term =
-        totalColumn > visibleColumn ? static_cast<float>(line - half) / static_cast<float>(totalColumn - visibleColumn) : 0;
-    float x = std::clamp(SafeDiv(leftPercent + term, rightPercent), 0.0f, 1.0f);
-    if (view) view->SetNormalizedPosition({x, view->normalizedPosition().y});
-    UpdateX(x);
+    if (view) view->SetNormalizedPosition({progress, view->normalizedPosition().y});
+    UpdateX(progress);
   }
 }
 
 void InfiniteScrollRect::OnDispose() {
-  for (auto& [index, cell] : visibleObjs) {
-    if (engine::GameObject* g = cell.gameObject.Get()) engine::Object::Destroy(g);
-  }
   visibleObjs.clear();
-  pool.Clear();
+  RemovePool();
 }
 
 }  // namespace framework

@@ -34,20 +34,6 @@ struct Margin {
 
 class InfiniteScrollRect;
 
-// The list's own cell pool: idle cells wait inactive, at most maxSize of them.
-class ScrollCellPool {
- public:
-  std::function<engine::GameObject*()> make;
-  int maxSize = 0;
-  std::vector<engine::Ref<engine::GameObject>> idle;
-  int created = 0;
-
-  void Prefill(int minSize);
-  engine::GameObject* Pop(engine::Transform* parent);
-  void Push(engine::GameObject* cell);
-  void Clear();
-};
-
 class InfiniteScrollRectUIRef : public UIBehaviour {
  public:
   using OnValueChangeEvent = std::function<void(engine::Vector2)>;
@@ -82,9 +68,6 @@ class InfiniteScrollRect : public WorkBehaviour {
 
   explicit InfiniteScrollRect(InfiniteScrollRectUIRef* ui) : ui(ui) {}
 
-  // Makes one cell from the template named `childItem`, the list being the owner.
-  static std::function<engine::GameObject*(InfiniteScrollRect* owner, const std::string& childItem)> loadCell;
-
   void Init(int32_t count);
   void CalculateLayout();
   void UpdateColumn(int32_t startRow, int32_t endRow, int32_t rowValue);
@@ -112,14 +95,27 @@ class InfiniteScrollRect : public WorkBehaviour {
   engine::Vector2 startPos{0, 0};
   engine::Vector2 anchorMin{0, 1}, anchorMax{0, 1};
   int32_t lastStart = 0, lastEnd = 0;
-  ScrollCellPool pool;
 
  private:
+  // One axis's figures: a vertical list lays out rows of `column` cells, a
+  // horizontal one columns of `row` cells; the rest mirrors.
+  struct Lines {
+    int32_t& perLine;
+    int32_t& visible;
+    int32_t& total;
+    float& nearPercent;
+    float& farPercent;
+    float& totalSize;
+    bool reversed;
+  };
+  Lines LinesOf(bool vertical);
+  void Layout(bool vertical);
   void Line(bool vertical, int32_t start, int32_t end, int32_t lineValue);
   void Reline(bool vertical, int32_t lineValue);
+  // Scrolls to `progress` along the axis (0 at the first line's end).
+  void Scroll(bool vertical, float progress);
   void Hide(int32_t index);
-  int32_t VisibleLines() const;
-  bool refreshing_ = false;
+  void RemovePool();
 };
 
 }  // namespace framework
