@@ -19,6 +19,8 @@
 #include "engine/bundles/bundle_writer.h"
 #include "engine/core/game_object.h"
 #include "engine/device/application.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/device/player_prefs.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
@@ -59,9 +61,15 @@ class UiWorld : public EngineTest {
     ui::ToolControler::tipsP = nullptr;
     ui::ToolControler::bgmID = 0;
 
+    // A canvas over the screen, its layer nodes stretched over it, as in the first scene.
     canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
     for (const char* n : {"Hidden", "NoneUI", "Dynamic", "Bottom", "Middle", "Top", "Highest", "Popup"}) {
-      engine::GameObject::Create(n, canvas->transform());
+      auto* rt = engine::GameObject::Create(n, canvas->transform())->AddComponent<engine::RectTransform>();
+      rt->SetAnchorMin({0, 0});
+      rt->SetAnchorMax({1, 1});
+      rt->SetSizeDelta({0, 0});
     }
     canvas->AddComponent<framework::Kernel>();
   }

@@ -1,0 +1,64 @@
+#include "ui/common/localized_text_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/ui_world.h"
+
+namespace uitext {
+
+using ui::LocalizedTextManager;
+
+class LocalizedTextTest : public vesk_test::UiWorld {
+ protected:
+  LocalizedTextTest() {
+    data::Table::Config config;
+    config.Languages = {{"hi", "你 好", "hello there", "妳 好", "こんにちは 世界", "안녕 하세요"},
+                        {"lines", "一\\n二[换行]三", "one\\ntwo", "", "", ""},
+                        {"a", "甲", "1", "", "", ""},
+                        {"b", "乙", "2", "", "", ""},
+                        {"name", "名字", "Ann", "", "", ""},
+                        {"greet", "你好{0}", "Hi {0}, {1}", "", "", ""}};
+    UseTables(config);
+  }
+};
+
+TEST_F(LocalizedTextTest, LanguageNumberChoosesTheColumn) {
+  const std::string nbsp = "\u00A0";
+  struct Case {
+    int language;
+    std::string text;
+  } cases[] = {{6, "你" + nbsp + "好"},  {40, "你" + nbsp + "好"},  {22, "こんにちは" + nbsp + "世界"},
+               {23, "안녕" + nbsp + "하세요"}, {41, "妳" + nbsp + "好"}, {10, "hello there"},
+               {99, "hello there"}};
+  for (const Case& c : cases) EXPECT_EQ(LocalizedTextManager::Translation("hi", c.language), c.text) << c.language;
+}
+
+TEST_F(LocalizedTextTest, LanguageFortyTwoFollowsThePreference) {
+  EXPECT_EQ(LocalizedTextManager::Translation("hi", 42), "hello there");  // absent: English
+  engine::PlayerPrefs::SetInt("语言", 6);
+  EXPECT_EQ(LocalizedTextManager::Translation("hi", 42), "你\u00A0好");
+  engine::PlayerPrefs::SetInt("语言", 22);
+  EXPECT_EQ(LocalizedTextManager::Translation("hi", 42), "こんにちは\u00A0世界");
+}
+
+TEST_F(LocalizedTextTest, MissingKeyShowsAndLogsTheErrorText) {
+  EXPECT_EQ(LocalizedTextManager::Translation("nope", 10), "Language Error:nope");
+  EXPECT_EQ(LocalizedTextManager::Translation("nope", 6), "Language Error:nope");
+  EXPECT_TRUE(log_.Contains("Language Error:nope"));
+  log_.Clear();
+  EXPECT_EQ(LocalizedTextManager::Translation("", 10), "");
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 0);
+}
+
+TEST_F(LocalizedTextTest, TemplatesLineBreaksAndArguments) {
+  EXPECT_EQ(LocalizedTextManager::Translation("lines", 6), "一\n二\n三");
+  EXPECT_EQ(LocalizedTextManager::ReplacementKey("x[a]y[b]", 10), "x1y2");
+  EXPECT_EQ(LocalizedTextManager::ReplacementKey("a]b", 10), "a]b");
+  EXPECT_EQ(LocalizedTextManager::ReplacementKey("x[abc", 10), "x");
+  EXPECT_EQ(LocalizedTextManager::ReplacementKey("[a[b]", 10), "Language Error:ab");
+  EXPECT_EQ(LocalizedTextManager::Translation("greet", std::vector<std::string>{"[name]", "x[name]"}, 10),
+            "Hi Ann, x[name]");
+  EXPECT_EQ(LocalizedTextManager::Translation("greet", std::vector<std::string>{"{1}", "z"}, 10), "Hi z, z");
+}
+
+}  // namespace uitext
