@@ -11,11 +11,7 @@
 #include "engine/device/application.h"
 #include "engine/platform/window_sdl.h"
 #include "engine/render/display.h"
-#include "engine/core/scene.h"
-#include "engine/scene/scene_manager.h"
-#include "framework/save/file_helper.h"
-#include "framework/tasks/async_task.h"
-#include "platform/sdk/sdk_fuc.h"
+#include "lobby/game/game_program.h"
 #include "platform/settings/platform_setting.h"
 #include "tools/game_server/game_server.h"
 
@@ -80,22 +76,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The first scene: its "Canvas" carries the start-up script; battles load over it.
-  engine::SceneManager::SetBuildScenes({"Init", "Battle_1", "Battle_2", "Battle_3"});
-  engine::Scene* untitled = eng.ActiveScene();
-  engine::Scene* first = engine::SceneManager::LoadScene("Init");
-  if (!first) {
-    engine::Debug::LogError("vesk: the first scene \"Init\" is missing from the built-in resources");
-    return 1;
-  }
-  engine::SceneManager::SetActiveScene(first);
-  if (untitled && untitled != first) eng.DestroyScene(untitled);
-
   auto gameServer = StartLocalGameServer(!noLocalServer);
-  // Before the first scene's scripts start: the platform facade and its scheduler
-  // (in the first scene), and the awaitables' points in the frame.
-  platform::SdkFuc::Init();
-  framework::AsyncTask::Init();
+  if (!lobby::GameProgram::Start(eng)) return 1;
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
@@ -109,10 +91,7 @@ int main(int argc, char** argv) {
   }
   int rc = 0;
   if (!screenshot.empty() && !engine::Display::Get().SaveScreenshot(screenshot)) rc = 1;
-  eng.SendApplicationQuit();
-  platform::SdkFuc::Shutdown();
-  // Queued saves reach the disk before the program ends.
-  framework::FileHelper::Shutdown();
+  lobby::GameProgram::Stop(eng);
   engine::Debug::Log("vesk: stopped after " + std::to_string(eng.time().frameCount) + " frames");
   return rc;
 }

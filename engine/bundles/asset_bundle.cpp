@@ -235,6 +235,17 @@ Object* AssetBundle::ResolveForTemplate(const std::string& kind, const std::stri
   for (AssetBundle* b : GetAllLoadedAssetBundles()) {
     if (b != this && b->byKey_.count({kind, name})) return b->LoadAsset(name, kind);
   }
+  // A sprite packed into an atlas is reached by its own name, as a loose one is.
+  if (kind == "Sprite") {
+    for (AssetBundle* b : GetAllLoadedAssetBundles()) {
+      for (const Entry& e : b->entries_) {
+        if (e.kind != "SpriteAtlas") continue;
+        if (auto* atlas = dynamic_cast<SpriteAtlas*>(b->LoadAsset(e.name, e.kind))) {
+          if (Sprite* sprite = atlas->GetSprite(name)) return sprite;
+        }
+      }
+    }
+  }
   return nullptr;
 }
 

@@ -108,6 +108,28 @@ TEST_F(AssetBundleTest, AssetsByKindAndNameAndTheirLifeWithTheBundle) {
   EXPECT_FALSE(g->GetComponent<bundle_test::Icon>()->sprite);
 }
 
+// A template names an atlas-packed sprite by the sprite's own name.
+TEST_F(AssetBundleTest, TemplatesReachSpritesPackedInAnAtlas) {
+  BundleWriter atlas;
+  atlas.SetName("atlas.bundle");
+  atlas.AddAsset("SpriteAtlas", "pack", "pack.png", EncodePng(Texture2D(4, 4)),
+                 {{"sprites", {{{"name", "ring"}, {"rect", {0, 0, 2, 2}}}}}});
+  ASSERT_TRUE(atlas.Write(dir_ / "atlas.bundle"));
+  BundleWriter ui;
+  ui.SetName("ui.bundle");
+  ui.AddAsset("Template", "Badge", "Badge.json", R"({"name": "Badge", "components": [{"type": "Icon", "fields": {
+                "sprite": {"asset": "Sprite", "name": "ring"}}}]})");
+  ASSERT_TRUE(ui.Write(dir_ / "ui.bundle"));
+  AssetBundle* packs = AssetBundle::LoadFromFile(dir_ / "atlas.bundle");
+  AssetBundle* pages = AssetBundle::LoadFromFile(dir_ / "ui.bundle");
+  ASSERT_TRUE(packs && pages);
+  GameObject* g = Instantiate(*pages->LoadAsset<Template>("Badge"));
+  Sprite* ring = g->GetComponent<bundle_test::Icon>()->sprite.Get();
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring, packs->LoadAsset<SpriteAtlas>("pack")->GetSprite("ring"));
+  EXPECT_EQ(ring->rect.width, 2);
+}
+
 TEST_F(AssetBundleTest, MissingOrBrokenFilesAreErrors) {
   EXPECT_EQ(AssetBundle::LoadFromFile(dir_ / "none.bundle"), nullptr);
   Write(dir_ / "junk.bundle", "PK\x03\x04 but not really");

@@ -1,0 +1,92 @@
+#include "lobby/lobby_bar/top_panel.h"
+
+#include <string>
+
+#include "data/rules/backpack_handle.h"
+#include "data/rules/role_handle.h"
+#include "engine/core/log.h"
+#include "framework/time/timer.h"
+#include "ui/base/ui_pair.h"
+#include "ui/common/tool_controler.h"
+
+namespace lobby {
+
+namespace {
+constexpr int32_t kGold = 1001;
+constexpr int32_t kDiamond = 1002;
+const char* const kPageNames[] = {"天赋", "角色", "主页", "背包", "商城"};
+}  // namespace
+
+VESK_REGISTER_TYPE_WITH(TopPanelRef, ui::UIBaseRef, [](auto& b) {
+  engine::SerializeField(b, "pageT", &TopPanelRef::pageT);
+  engine::SerializeField(b, "goldT", &TopPanelRef::goldT);
+  engine::SerializeField(b, "diamondT", &TopPanelRef::diamondT);
+});
+VESK_REGISTER_TYPE(TopPanelLogic, ui::UIBaseLogic);
+UI_LOGIC_START(TopPanelLogic);
+
+void TopPanelRef::OnCreate() {
+  UIBaseRef::OnCreate();
+  ui::BindLogic(this, logic);
+}
+
+void TopPanelLogic::Start() {
+  UIBaseLogic::Start();
+  Subscribe();
+}
+
+void TopPanelLogic::Subscribe() {
+  // One subscription however often this runs.
+  data::BackpackHandle::CoinChange.Remove(coinToken_);
+  engine::Ref<TopPanelLogic> self(this);
+  coinToken_ = data::BackpackHandle::CoinChange.Add([self](int32_t id) {
+    if (self) self->CoinChange(id);
+  });
+}
+
+void TopPanelLogic::SetData(int32_t page, bool isEndless) {
+  ui::ToolControler::ChangeBGM("主界面背景音乐");
+  ChangePage(page);
+  CoinChange(0);
+  framework::Timer::Add(
+      0.1f, framework::TimerType::UnscaledGametime, 0, nullptr,
+      [] {
+        if (data::RoleHandle::CheckNovice(2) || data::RoleHandle::GetRunNovice() != 0) return;
+        data::RoleHandle::Novice(201, nullptr);
+      },
+      this);
+  endlessShown = isEndless;
+  if (isEndless) engine::Debug::Log("the endless page opens over the lobby");
+}
+
+void TopPanelLogic::ChangePage(int32_t page) {
+  if (page == nowPage) return;
+  nowPage = page;
+  TopPanelRef* view = viewRef.Get();
+  if (!view) return;
+  if (engine::Text* t = view->pageT.Get()) t->SetText(page >= 0 && page < 5 ? kPageNames[page] : "");
+}
+
+void TopPanelLogic::CoinChange(int32_t) {
+  TopPanelRef* view = viewRef.Get();
+  if (!view) return;
+  auto count = [](int32_t id) {
+    return std::to_string(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, id));
+  };
+  if (engine::Text* t = view->goldT.Get()) t->SetText(count(kGold));
+  if (engine::Text* t = view->diamondT.Get()) t->SetText(count(kDiamond));
+}
+
+void TopPanelLogic::OnClose() {
+  data::BackpackHandle::CoinChange.Remove(coinToken_);
+  coinToken_ = 0;
+  if (TopPanelRef* view = viewRef.Get()) view->Dispose();
+}
+
+void TopPanelLogic::OnDispose() {
+  data::BackpackHandle::CoinChange.Remove(coinToken_);
+  coinToken_ = 0;
+  UIBaseLogic::OnDispose();
+}
+
+}  // namespace lobby

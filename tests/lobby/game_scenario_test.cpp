@@ -1,0 +1,124 @@
+// The whole game on the built content, headless on a manual clock: the first scene,
+// the bundle check, the tables, the save, the login and cloud check against a local
+// game server, then the tutorial battle or the lobby; a second run on the save the
+// first one wrote.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "battle/level/level_manager.h"
+#include "data/rules/backpack_handle.h"
+#include "data/rules/role_handle.h"
+#include "data/startup/global.h"
+#include "data/store/data_base.h"
+#include "engine/audio/audio_output.h"
+#include "engine/core/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "framework/assets/assets_manager.h"
+#include "framework/audio/audio_manager.h"
+#include "framework/scene/scene_manager.h"
+#include "framework/time/time.h"
+#include "framework/ui/ui_manager.h"
+#include "lobby/game/game_program.h"
+#include "lobby/lobby_bar/top_panel.h"
+#include "tests/platform/server/platform_fixture.h"
+#include "ui/common/logo_panel.h"
+
+namespace {
+
+using data::GameMode;
+using data::Global;
+using framework::UIManager;
+using framework::UIType;
+
+class GameScenarioTest : public vesk_test::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    engine::AudioOutput::UseNullOutput();
+    Fresh();
+  }
+  void TearDown() override {
+    if (running_) lobby::GameProgram::Stop(eng());
+    framework::Time::Continue();
+    PlatformTest::TearDown();
+  }
+
+  // Process-wide services start from scratch, as in a new process.
+  static void Fresh() {
+    framework::SceneManager::ResetForTests();
+    UIManager::ResetForTests();
+    framework::AudioManager::ResetForTests();
+    framework::AssetsManager::Shutdown();
+  }
+  void Boot() {
+    ASSERT_TRUE(lobby::GameProgram::Start(eng()));
+    running_ = true;
+  }
+  // Quits the way the program does, then starts a new engine on the same folder.
+  void Restart() {
+    lobby::GameProgram::Stop(eng());
+    running_ = false;
+    platform::OrvikService::Shutdown();
+    engine_.reset();
+    engine::EngineConfig cfg;
+    cfg.clock = clock_;
+    engine_ = std::make_unique<engine::Engine>(cfg);
+    Fresh();
+    Boot();
+  }
+  bool InBattle() { return Global::instance && Global::instance->gameMode == GameMode::Battle; }
+  lobby::TopPanelRef* LobbyBar() { return UIManager::GetActiveUI<lobby::TopPanelRef>(UIType::顶部界面); }
+  std::string SaveFile(const std::string& name) const { return dir_.path() + "/Data/" + name; }
+
+  bool running_ = false;
+};
+
+TEST_F(GameScenarioTest, ANewPlayerReachesTheTutorialBattleAndTheNextRunTheLobby) {
+  Boot();
+  ASSERT_TRUE(StepUntil([this] { return UIManager::GetActiveUI<ui::LogoPanelRef>(UIType::Logo界面) != nullptr; }))
+      << "the logo page shows once the bundles are checked";
+  ASSERT_TRUE(StepUntil([this] { return InBattle(); }));
+  EXPECT_EQ(UIManager::GetActiveUI<ui::LogoPanelRef>(UIType::Logo界面), nullptr);
+  ASSERT_NE(battle::LevelManager::instance, nullptr);
+  EXPECT_EQ(battle::LevelManager::instance->levelID, 0);
+  EXPECT_NE(engine::SceneManager::GetSceneByName("Battle_1"), nullptr);
+  EXPECT_EQ(data::RoleHandle::GetUseRole(), 2);
+  EXPECT_FALSE(framework::Time::paused);
+  ASSERT_TRUE(StepUntil([this] { return log_.Contains("云存档检测:0") && !Global::instance->dataBase->isCanUp; }));
+
+  // The tutorial is done and gold was won; the battle ends, then the program quits.
+  data::RoleHandle::SaveNovice(1);
+  data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1001, 250});
+  Global::instance->EndGame("Battle_1");
+  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr; }));
+  Restart();
+  for (const char* name : {"i.dat", "t.dat", "b.dat", "r.dat", "il.dat", "s.dat", "pa.dat"}) {
+    EXPECT_TRUE(std::filesystem::exists(SaveFile(name))) << name;
+  }
+
+  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
+  Step(2);
+  EXPECT_FALSE(InBattle());
+  lobby::TopPanelLogic* bar = LobbyBar()->logic.Get();
+  EXPECT_EQ(bar->nowPage, 2);
+  EXPECT_FALSE(bar->endlessShown);
+  ASSERT_TRUE(LobbyBar()->goldT);
+  EXPECT_EQ(LobbyBar()->goldT->text(), std::to_string(
+      data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001)));
+  EXPECT_GE(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001), 250);
+}
+
+TEST_F(GameScenarioTest, AFailedLoginStaysOnTheLogoPage) {
+  server_.reset();  // nobody answers
+  Boot();
+  ASSERT_TRUE(StepUntil([this] { return Global::instance && Global::instance->dataBase; }));
+  ASSERT_TRUE(StepUntil([this] { return log_.Contains("orvik登录: failed"); }));
+  Step(60);
+  EXPECT_NE(UIManager::GetActiveUI<ui::LogoPanelRef>(UIType::Logo界面), nullptr);
+  EXPECT_TRUE(framework::Time::paused);
+  EXPECT_FALSE(InBattle());
+}
+
+}  // namespace
