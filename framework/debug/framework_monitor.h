@@ -4,6 +4,7 @@
 // tool: it starts only when FrameworkMonitorUIRef::enabled is set.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -15,17 +16,22 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/script.h"
+#include "engine/ui/event_system.h"
 #include "framework/core/component.h"
 #include "framework/core/ui_behaviour.h"
 #include "framework/tasks/task.h"
 
 namespace engine {
-class Text;
-class Toggle;
+class Button;
+class CanvasScaler;
+class GameObject;
+class Image;
 class InputField;
 class RawImage;
-class GameObject;
-class CanvasScaler;
+class RectTransform;
+class Text;
+class Toggle;
+class Transform;
 }  // namespace engine
 
 namespace framework {
@@ -36,21 +42,26 @@ class FrameworkMonitorGraph;
 
 enum class MonitorView { None = 0, Performance = 1, Bundle = 2, Components = 3, Debug = 4 };
 
+// The panel's view script; its fields are set in the panel's template.
 class FrameworkMonitorUIRef : public UIBehaviour {
  public:
   // Off unless a development build turns it on.
   static bool enabled;
 
-  engine::GameObject* view = nullptr;
-  engine::GameObject *v_performance = nullptr, *v_component = nullptr, *v_bundle = nullptr, *v_debug = nullptr;
-  engine::InputField *i_bundle = nullptr, *i_component = nullptr, *i_debug = nullptr;
-  engine::Toggle *performance = nullptr, *component = nullptr, *bundle = nullptr, *debugToggle = nullptr;
-  engine::RawImage* rawImage = nullptr;
-  engine::Toggle* graphToggle = nullptr;
-  engine::Text *fps = nullptr, *avgfps = nullptr, *minfps = nullptr, *maxfps = nullptr, *memory = nullptr,
-               *m_allocated = nullptr, *m_reserved = nullptr, *m_unusedReserverd = nullptr;
-  engine::Toggle *debug_LogToggle = nullptr, *debug_WarningToggle = nullptr, *debug_ErrorToggle = nullptr;
-  engine::Text *debug_LogLable = nullptr, *debug_WarningLable = nullptr, *debug_ErrorLable = nullptr;
+  engine::Ref<engine::GameObject> text;  // row of the bundle and class lists
+  engine::Ref<engine::GameObject> view;
+  engine::Ref<engine::GameObject> v_performance, v_component, v_bundle, v_debug;
+  engine::Ref<engine::InputField> i_bundle, i_component, i_debug;
+  engine::Ref<engine::Transform> viewContent, componentViewContent, viewDebugContent;
+  engine::Ref<engine::Toggle> performance, component, bundle, debugToggle;
+  engine::Ref<engine::Button> viewButton;
+  engine::Ref<engine::RawImage> rawImage;
+  engine::Ref<engine::Toggle> graphToggle;
+  engine::Ref<engine::Text> fps, avgfps, minfps, maxfps, memory, m_allocated, m_reserved, m_unusedReserverd;
+  engine::Ref<engine::GameObject> debugItem;  // row of the console
+  engine::Ref<engine::Button> debug_ClearButton;
+  engine::Ref<engine::Toggle> debug_CollapseToggle, debug_LogToggle, debug_WarningToggle, debug_ErrorToggle;
+  engine::Ref<engine::Text> debug_LogLable, debug_WarningLable, debug_ErrorLable;
   FrameworkMonitor* frameworkMonitor = nullptr;
 
   void Start() override;
@@ -59,16 +70,28 @@ class FrameworkMonitorUIRef : public UIBehaviour {
   void Launch();
 };
 
+// One console row.
+class FrameworkMonitorDebugItem : public UIBehaviour {
+ public:
+  engine::Ref<engine::RectTransform> parent, self;
+  engine::Ref<engine::Text> title, content;
+  engine::Ref<engine::Image> image;
+  engine::Ref<engine::Toggle> toggle;
+
+  void OnCreate() override;
+  void SetData(const std::string& condition, const std::string& stackTrace, engine::LogType type);
+  void ToggleDetail(bool value);
+
+ private:
+  void Rebuild();
+};
+
 class FrameworkMonitor : public WorkBehaviour {
  public:
   struct Log {
     std::string condition;
     std::string stackTrace;
     engine::LogType type;
-  };
-  struct Row {
-    std::string text;
-    bool shown = false;
   };
   struct FrameworkMonitorBehaviour {
     std::string name;
@@ -81,7 +104,7 @@ class FrameworkMonitor : public WorkBehaviour {
 
   FrameworkMonitorUIRef* frameworkMonitorUI = nullptr;
   Kernel* kernel = nullptr;
-  std::vector<Row> texts;
+  std::vector<engine::Ref<engine::Text>> texts;
   MonitorView monitorView = MonitorView::None;
   MonitorView closeView = MonitorView::Performance;
   FrameworkMonitorGraph* graph = nullptr;
@@ -89,14 +112,16 @@ class FrameworkMonitor : public WorkBehaviour {
   float maxFPS = 0;
   int32_t framesPassed = 0;
   float fpsTotal = 0;
+  std::string stringBuilder;
   std::map<std::string, FrameworkMonitorBehaviour> behaviours;
-  std::vector<Row> behaviourTexts;
+  std::vector<engine::Ref<engine::Text>> behaviourTexts;
   std::deque<Log> logs;
-  std::deque<Row> debugItmes;  // the console rows, one per entry of logs
+  // The console rows, one per entry of logs (empty where the panel has no row template).
+  std::deque<engine::Ref<FrameworkMonitorDebugItem>> debugItmes;
   std::map<engine::LogType, int32_t> logCount;
-  bool viewShown = false;
 
-  // Readouts the performance page shows (the device layer may replace them).
+  // Readouts of the performance page: the machine's memory, and the C heap's bytes
+  // in use, held from the system, and held but free.
   static std::function<int64_t()> systemMemoryMB;
   static std::function<int64_t()> allocatedBytes, reservedBytes, unusedReservedBytes;
 
@@ -112,6 +137,9 @@ class FrameworkMonitor : public WorkBehaviour {
   void ChangeGraphViewStatus(bool value);
   void LogCallBack(const std::string& condition, const std::string& stackTrace, engine::LogType type);
   void DebugView();
+  void DebugViewInputCallBack(const std::string& value);
+  void DebugViewToggleCallBack(bool value);
+  void DebugViewCollapseToggleCallBack(bool value);
   void DebugViewClearCallBack();
   void ClaerLogCount();
   void UpdatePerformance(float unscaledDeltaTime);
@@ -121,9 +149,6 @@ class FrameworkMonitor : public WorkBehaviour {
   static bool IsGameClass(const std::string& fullName);
   void OnDispose() override;
 
-  std::string fpsText, avgText, minText, maxText, memoryText, allocatedText, reservedText, unusedText;
-  std::string logLabel = "<sprite=0>0", warningLabel = "<sprite=1>0", errorLabel = "<sprite=2>0";
-
   // Lines that may expose a save archive, a token or a platform id are cut.
   static std::string Redact(const std::string& line);
 
@@ -131,6 +156,9 @@ class FrameworkMonitor : public WorkBehaviour {
   void Take(Log log);
   void SetGraphActive(bool on);
   void ShowPage(MonitorView page, bool on);
+  // Row k of a list shows `line`, made from the row template when new.
+  void ShowRow(std::vector<engine::Ref<engine::Text>>& rows, std::size_t k, engine::Transform* parent,
+               const std::string& line);
   int listener_ = 0;
   std::thread::id mainThread_;
   // Shared with the log listener, so a line logged on another thread while the
@@ -145,28 +173,56 @@ class FrameworkMonitor : public WorkBehaviour {
 // Canvas-scaler maths shared by the floating button and the panel resizer.
 float GetScale(float width, float height, const engine::CanvasScaler* canvasScaler);
 
-// The floating button's drag, snap and tap.
-class FrameworkMonitorRelocate {
+// The floating button: dragged to either screen edge, tapped to show or hide the panel.
+class FrameworkMonitorRelocate : public engine::Script,
+                                 public engine::IPointerDownHandler,
+                                 public engine::IBeginDragHandler,
+                                 public engine::IDragHandler,
+                                 public engine::IPointerUpHandler,
+                                 public engine::IPointerClickHandler {
  public:
-  engine::Vector2 position{0, 0};
+  engine::Ref<FrameworkMonitorUIRef> uiRef;
+  engine::Ref<engine::RectTransform> rectTransform;
+  engine::Vector2 vector2{0, 0};
   engine::Vector2 halfScreen{0, 0};
   engine::Vector4 vector4{0, 0, 0, 0};
   float scale = 1;
   bool isDrag = false;
   engine::Vector2 fixedPos{0, 0};
-  FrameworkMonitor* monitor = nullptr;
+  engine::Ref<engine::CanvasScaler> scaler;
+  int screenWidth = 0, screenHeight = 0;
 
-  void Layout(float screenWidth, float screenHeight, float scale);
-  void OnBeginDrag(engine::Vector2 pointer);
-  void OnDrag(engine::Vector2 pointer);
-  void OnPointerUp();
-  void OnPointerClick();
+  void Start() override;
+  void LateUpdate() override;  // follows a change of screen size
+  void OnPointerDown(engine::PointerEventData& e) override;
+  void OnBeginDrag(engine::PointerEventData& e) override;
+  void OnDrag(engine::PointerEventData& e) override;
+  void OnPointerUp(engine::PointerEventData& e) override;
+  void OnPointerClick(engine::PointerEventData& e) override;
+
+  // The snap positions for a screen of this many pixels.
+  void Layout(int width, int height);
+
+ private:
+  void Place();
 };
 
-// The panel height follows the pointer's distance from the top of the screen.
-struct FrameworkMonitorResize {
-  float minY = 800, maxY = 0, preValue = 0, scale = 1, screenHeight = 0;
-  void Layout(float screenHeightPixels, float scale);
+// The panel's resize handle: the panel height follows the pointer's distance from
+// the top of the screen.
+class FrameworkMonitorResize : public engine::Script, public engine::IDragHandler {
+ public:
+  engine::Ref<engine::RectTransform> view;
+  engine::Ref<engine::Image> background;
+  engine::Vector2 vector2{0, 0};
+  float maxY = 0, minY = 800, preValue = 0, scale = 1;
+  engine::Ref<engine::CanvasScaler> scaler;
+  int screenWidth = 0, screenHeight = 0;
+
+  void Start() override;
+  void LateUpdate() override;  // follows a change of screen size
+  void OnDrag(engine::PointerEventData& e) override;
+
+  void Layout(int width, int height);
   // The panel height for a pointer at `pointerY`, and the background alpha (0..1).
   float Height(float pointerY) const;
   float Alpha(float height) const;
