@@ -99,7 +99,12 @@ TEST_F(GameScenarioTest, ANewPlayerReachesTheTutorialBattleAndTheNextRunTheLobby
   }
 
   ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
-  Step(2);
+  // The lobby's first tutorial step comes 0.1 s after the bar opens, game time paused or not.
+  EXPECT_EQ(data::RoleHandle::GetRunNovice(), 0);
+  framework::Time::Pause();
+  Step(10);
+  EXPECT_EQ(data::RoleHandle::GetRunNovice(), 201);
+  framework::Time::Continue();
   EXPECT_FALSE(InBattle());
   lobby::TopPanelLogic* bar = LobbyBar()->logic.Get();
   EXPECT_EQ(bar->nowPage, 2);

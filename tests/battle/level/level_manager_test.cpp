@@ -1,0 +1,82 @@
+#include "battle/level/level_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "data/startup/global.h"
+#include "data/tables/config_handle.h"
+#include "engine/core/game_object.h"
+#include "framework/assets/assets_manager.h"
+#include "framework/core/kernel.h"
+#include "framework/pool/object_pool.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using battle::LevelManager;
+using engine::GameObject;
+
+// A battle scene's nodes, the built content's bundles and tables, and a Global to
+// carry the controller.
+class LevelManagerTest : public vesk_test::EngineTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data::ConfigHandle::DeserializeData());
+    framework::ObjectPool::defaultObj.clear();
+    framework::AssetsManager::Shutdown();
+    framework::AssetsManager::useLocalBundle = true;
+    framework::AssetsManager::Init();
+    canvas_ = GameObject::Create("Canvas");
+    canvas_->AddComponent<framework::Kernel>();
+    global_ = canvas_->AddComponent<data::Global>();
+    for (const char* n : {"Monster", "Props", "Effects", "Ammo"}) GameObject::Create(n);
+    ASSERT_TRUE(data::LevelFlow::Create) << "the battle library installs its controller";
+  }
+  void TearDown() override {
+    framework::ObjectPool::defaultObj.clear();
+    framework::AssetsManager::Shutdown();
+    EngineTest::TearDown();
+  }
+  engine::Transform* Node(const char* name) { return GameObject::Find(name)->transform(); }
+
+  GameObject* canvas_ = nullptr;
+  data::Global* global_ = nullptr;
+};
+
+TEST_F(LevelManagerTest, TheLevelRowDecidesLevelOrEndlessMode) {
+  auto* level = dynamic_cast<LevelManager*>(data::LevelFlow::Create(*global_, 0, "Battle_1"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(LevelManager::instance, level);
+  EXPECT_EQ(level->screenName, "Battle_1");
+  ASSERT_NE(level->levelDefine, nullptr);
+  EXPECT_TRUE(level->HasLevelRow());
+  global_->RemoveComponent(level);
+  EXPECT_EQ(LevelManager::instance, nullptr);
+
+  auto* endless = global_->AddComponent<LevelManager>(987654, "Battle_2");
+  EXPECT_FALSE(endless->HasLevelRow());
+}
+
+TEST_F(LevelManagerTest, ClearLevelEmptiesTheNodesAndDisposeTakesPoolsAndNodes) {
+  auto* level = global_->AddComponent<LevelManager>(0, "Battle_1");
+  level->CheckPool("SampleBullet");
+  level->CheckPool("SampleBullet");  // made once
+  ASSERT_TRUE(framework::ObjectPool::AlreadyOwnedPool("SampleBullet"));
+  for (const char* n : {"Monster", "Ammo"}) {
+    framework::ObjectPool::Pop("SampleBullet", Node(n));
+    framework::ObjectPool::Pop("SampleBullet", Node(n));
+  }
+  // An object no pool gave out cannot go back: it is destroyed rather than looped on.
+  GameObject::Create("Stray", Node("Effects"));
+  level->ClearLevel();
+  Step();
+  for (const char* n : {"Monster", "Props", "Effects", "Ammo"}) EXPECT_EQ(Node(n)->childCount(), 0) << n;
+  EXPECT_EQ(framework::ObjectPool::defaultObj.at("SampleBullet").idleObjects.size(), 4u);
+
+  global_->RemoveComponent(level);
+  Step();
+  EXPECT_FALSE(framework::ObjectPool::AlreadyOwnedPool("SampleBullet"));
+  for (const char* n : {"Monster", "Props", "Effects"}) EXPECT_EQ(GameObject::Find(n), nullptr) << n;
+  EXPECT_NE(GameObject::Find("Ammo"), nullptr);
+}
+
+}  // namespace
