@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "engine/render/camera.h"
 #include "framework/audio/audio_manager.h"
 #include "ui/ui_world.h"
 
@@ -121,6 +122,19 @@ TEST_F(ToolWorld, DropsAreWeightedDrawsOfWholeRows) {
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].id, 10);
   EXPECT_EQ(all[2].id, 21);
+}
+
+TEST_F(ToolWorld, BoundaryDetectionIsTrueOffTheCamerasScreen) {
+  auto* go = engine::GameObject::Create("Main Camera");
+  go->SetTag("MainCamera");
+  go->transform()->SetPosition({0, 0, -10});
+  go->AddComponent<engine::Camera>()->SetOrthographicSize(5);  // 5 up and down, 2.8125 across
+  struct Case {
+    engine::Vector3 p;
+    bool off;
+  } cases[] = {{{0, 0, 0}, false},    {{-2.7f, -4.9f, 0}, false}, {{0, 5.1f, 0}, true},
+               {{0, -5.1f, 0}, true}, {{2.9f, 0, 0}, true},       {{-2.9f, 1, 0}, true}};
+  for (const Case& c : cases) EXPECT_EQ(ToolControler::BoundaryDetection(c.p), c.off) << c.p.x << "," << c.p.y;
 }
 
 }  // namespace uitool
