@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/templates/serialized_field.h"
 #include "framework/core/kernel_internal_component.h"
 #include "framework/core/systems.h"
 #include "framework/time/time.h"
@@ -11,7 +12,10 @@ namespace framework {
 
 VESK_REGISTER_TYPE(AnimationTick, WorkBehaviour);
 VESK_REGISTER_TYPE(AnimationEventGPU, WorkBehaviour);
-VESK_REGISTER_TYPE(AnimatorGPU, engine::Script);
+VESK_REGISTER_TYPE_WITH(AnimatorGPU, UIBehaviour, [](auto& b) {
+  engine::SerializeField(b, "meshRenderer", &AnimatorGPU::meshRenderer);
+  engine::SerializeField(b, "animationHash", &AnimatorGPU::animationHash);
+});
 
 class AnimationTickUpdate : public UpdateSystem<AnimationTick> {
  public:
@@ -68,6 +72,10 @@ void AnimatorGPU::OnCreate() {
   UIBehaviour::OnCreate();
   tick = AddComponent<AnimationTick>();
   tick->InitTick(this);
+  if (!KernelInternalComponent::Alive()) {
+    engine::Debug::LogError("AnimatorGPU: no kernel to share baked clips");
+    return;
+  }
   animationShared = KernelInternalComponent::instance->GetAnimationShared();
   animationShared->LoadClip(animationHash);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/field_helpers.h"
 #include "engine/templates/template.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/assets/assets_manager.h"
@@ -14,7 +15,19 @@
 
 namespace framework {
 
-VESK_REGISTER_TYPE(InfiniteScrollRectUIRef, engine::Script);
+// The list's settings in a template; "margin" is [left, right, top, bottom].
+VESK_REGISTER_TYPE_WITH(InfiniteScrollRectUIRef, UIBehaviour, [](auto& b) {
+  using U = InfiniteScrollRectUIRef;
+  engine::SerializeField(b, "childItem", &U::childItem);
+  engine::SerializeField(b, "axis", &U::axis);
+  engine::SerializeField(b, "direction", &U::direction);
+  engine::SerializeField(b, "anchor", &U::anchor);
+  engine::SerializeField(b, "spacing", &U::spacing);
+  engine::SerializeField(b, "overflow", &U::overflow);
+  engine::FieldProperty<engine::Vector4>(
+      b, "margin", [](const U& u) { return engine::Vector4(u.margin.left, u.margin.right, u.margin.top, u.margin.bottom); },
+      [](U& u, const engine::Vector4& v) { u.margin = Margin{v.x, v.y, v.z, v.w}; });
+});
 VESK_REGISTER_TYPE(InfiniteScrollRect, WorkBehaviour);
 
 namespace {

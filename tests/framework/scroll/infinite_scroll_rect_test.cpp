@@ -10,6 +10,7 @@
 
 #include "engine/bundles/asset_bundle.h"
 #include "engine/bundles/content_builder.h"
+#include "engine/templates/template.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/pool/object_pool.h"
@@ -227,6 +228,22 @@ TEST_F(ScrollListTest, MissingCellTemplateLeavesTheListEmpty) {
   EXPECT_TRUE(l->visibleObjs.empty());
   EXPECT_EQ(PoolOf(l), nullptr);
   EXPECT_TRUE(log_.Contains("absent"));
+}
+
+TEST_F(ScrollListTest, SettingsComeFromTheTemplate) {
+  auto tpl = engine::Template::Parse("list", R"({"name": "list", "transform": {"type": "RectTransform"},
+    "components": [{"type": "InfiniteScrollRectUIRef", "fields": {"childItem": "cell", "axis": 0, "direction": 1,
+      "anchor": 2, "spacing": [3, 4], "margin": [1, 2, 5, 6], "overflow": 2}}]})");
+  ASSERT_TRUE(tpl);
+  auto* v = engine::Instantiate(*tpl)->GetComponent<InfiniteScrollRectUIRef>();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->childItem, "cell");
+  EXPECT_EQ(v->axis, Axis::Horizontal);
+  EXPECT_EQ(v->direction, Direction::RightToLeft);
+  EXPECT_EQ(v->anchor, 2);
+  EXPECT_EQ(v->spacing, engine::Vector2(3, 4));
+  EXPECT_EQ(v->margin.left + v->margin.right * 10 + v->margin.top * 100 + v->margin.bottom * 1000, 6521);
+  EXPECT_EQ(v->overflow, 2);
 }
 
 TEST_F(ScrollListTest, MoveToCentresAndIgnoresIndicesOutOfRange) {

@@ -20,7 +20,8 @@ namespace {
 
 using Server = websocketpp::server<websocketpp::config::asio>;
 
-// An echo server on 127.0.0.1: "close" closes the connection, "drop" cuts it.
+// An echo server on 127.0.0.1: "close" closes the connection, "drop" cuts it,
+// "big" answers with one message a byte over the client's cap.
 class EchoServer {
  public:
   EchoServer() {
@@ -34,6 +35,8 @@ class EchoServer {
         server_.close(h, websocketpp::close::status::normal, "bye");
       } else if (m->get_payload() == "drop") {
         server_.get_con_from_hdl(h)->terminate(websocketpp::lib::error_code());
+      } else if (m->get_payload() == "big") {
+        server_.send(h, std::string(WebSocketClient::kMaxMessageBytes + 1, 'b'), websocketpp::frame::opcode::binary);
       } else {
         server_.send(h, m->get_payload(), m->get_opcode());
       }
@@ -136,6 +139,16 @@ TEST_F(WebSocketTest, EchoesWholeMessagesTextAndBinary) {
   EXPECT_EQ(server.opcodes_[0], websocketpp::frame::opcode::text);
   EXPECT_EQ(server.opcodes_[1], websocketpp::frame::opcode::binary);
   WebSocketClient::RemoveConnectComplete(id);
+}
+
+TEST_F(WebSocketTest, AMessageOverTheCapClosesTheConnectionUnread) {
+  EchoServer server;
+  WebSocketClient::Init("127.0.0.1", server.port(), false, 50);
+  WebSocketClient::Connect().wait();
+  ASSERT_EQ(WebSocketClient::GetClientState(), WebSocketState::Open);
+  WebSocketClient::Send("big").wait();
+  ASSERT_TRUE(WaitFor([&] { return WebSocketClient::GetClientState() != WebSocketState::Open; }));
+  EXPECT_EQ(ReceivedCount(), 0u);
 }
 
 TEST_F(WebSocketTest, ReconnectsAfterACloseAndAfterADrop) {
