@@ -17,13 +17,18 @@
 #include "engine/scene/scene_manager.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/net/runtime.h"
+#include "framework/save/file_helper.h"
 #include "framework/scene/scene_manager.h"
 #include "framework/time/time.h"
 #include "framework/ui/ui_manager.h"
 #include "lobby/game/game_program.h"
 #include "lobby/lobby_bar/top_panel.h"
 #include "tests/platform/server/platform_fixture.h"
+#include "ui/common/localized_text_manager.h"
 #include "ui/common/logo_panel.h"
+#include "ui/common/prompt_pop.h"
+#include "engine/ui/pointer_simulator.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ class GameScenarioTest : public vesk_test::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
+    framework::Runtime::Refresh();  // the save paths follow this test's folder
     engine::AudioOutput::UseNullOutput();
     Fresh();
   }
@@ -43,6 +49,7 @@ class GameScenarioTest : public vesk_test::PlatformTest {
     if (running_) lobby::GameProgram::Stop(eng());
     framework::Time::Continue();
     PlatformTest::TearDown();
+    framework::Runtime::Refresh();
   }
 
   // Process-wide services start from scratch, as in a new process.
@@ -56,12 +63,15 @@ class GameScenarioTest : public vesk_test::PlatformTest {
     ASSERT_TRUE(lobby::GameProgram::Start(eng()));
     running_ = true;
   }
-  // Quits the way the program does, then starts a new engine on the same folder.
-  void Restart() {
+  // Quits the way the program does, then starts a new engine on the same folder
+  // (after `between`, which may change the files).
+  void Restart(const std::function<void()>& between = {}) {
     lobby::GameProgram::Stop(eng());
     running_ = false;
     platform::OrvikService::Shutdown();
     engine_.reset();
+    framework::FileHelper::Shutdown();
+    if (between) between();
     engine::EngineConfig cfg;
     cfg.clock = clock_;
     engine_ = std::make_unique<engine::Engine>(cfg);
@@ -113,6 +123,43 @@ TEST_F(GameScenarioTest, ANewPlayerReachesTheTutorialBattleAndTheNextRunTheLobby
   EXPECT_EQ(LobbyBar()->goldT->text(), std::to_string(
       data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001)));
   EXPECT_GE(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001), 250);
+}
+
+// The player's progress is in the cloud; on a device without it the newer archive
+// is offered, and accepting it restarts the game on it.
+TEST_F(GameScenarioTest, ANewerCloudArchiveAcceptedInTheDialogReplacesTheSave) {
+  Boot();
+  ASSERT_TRUE(StepUntil([this] { return InBattle() && log_.Contains("云存档检测:0"); }));
+  data::RoleHandle::SaveNovice(1);
+  data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1001, 250});
+  data::DataBase* store = Global::instance->dataBase;
+  store->isCanUp = true;
+  for (int upload = 1; upload <= 2; ++upload) {
+    int answered = 0;
+    store->UpCloud(true, false, [&](bool ok) { answered = ok ? 1 : -1; });
+    ASSERT_TRUE(StepUntil([&] { return answered != 0; }));
+    ASSERT_EQ(answered, 1);
+  }
+  // The archive holds the first upload's count after the second: 1, the device 2.
+  Restart([this] { std::filesystem::remove_all(dir_.path() + "/Data"); });
+
+  ASSERT_TRUE(StepUntil([] { return UIManager::GetActiveUI<ui::PromptPopRef>(UIType::通用提示弹窗) != nullptr; }));
+  ui::PromptPopRef* dialog = UIManager::GetActiveUI<ui::PromptPopRef>(UIType::通用提示弹窗);
+  EXPECT_EQ(dialog->text->text(), ui::LocalizedTextManager::Translation("云存档与本地存档不匹配是否覆盖", 42));
+  EXPECT_TRUE(framework::Time::paused);
+  Step(30);  // the dialog's opening, on unscaled time
+  ASSERT_TRUE(engine::PointerSimulator::Tap("Canvas/Highest/通用提示弹窗/Panel/Sure"));
+  ASSERT_TRUE(StepUntil([this] { return log_.Contains("云存档覆盖本地"); }));
+  EXPECT_TRUE(std::filesystem::exists(SaveFile("i.dat.old")));
+
+  // The restart in place reads the archive's save: past the tutorial, into the lobby.
+  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr; }));
+  EXPECT_FALSE(InBattle());
+  EXPECT_EQ(engine::SceneManager::GetSceneByName("Battle_1"), nullptr);
+  EXPECT_GE(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001), 250);
+  EXPECT_EQ(Global::instance->dataBase->GetData().baseInfo.UpCloudCount, 1);
+  Step(60);
+  EXPECT_EQ(UIManager::GetActiveUI<ui::PromptPopRef>(UIType::通用提示弹窗), nullptr) << "asked once";
 }
 
 TEST_F(GameScenarioTest, AFailedLoginStaysOnTheLogoPage) {
