@@ -152,8 +152,10 @@ struct EngineScene {
   }
 };
 
-void BM_EngineComponents(benchmark::State& state) {
-  EngineScene scene(static_cast<int>(state.range(0)));
+// Times each frame of a warmed-up scene of `state.range(0)` chasers.
+template <class Scene>
+void RunFrames(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
   for (int i = 0; i < kWarmup; ++i) scene.Frame();
   std::vector<double> ms;
   for (auto _ : state) {
@@ -166,6 +168,8 @@ void BM_EngineComponents(benchmark::State& state) {
   benchmark::DoNotOptimize(scene.found);
   Report(state, ms);
 }
+
+void BM_EngineComponents(benchmark::State& state) { RunFrames<EngineScene>(state); }
 
 // ---- bare Box2D -----------------------------------------------------------------
 
@@ -249,20 +253,7 @@ struct BareScene {
   }
 };
 
-void BM_BareBox2D(benchmark::State& state) {
-  BareScene scene(static_cast<int>(state.range(0)));
-  for (int i = 0; i < kWarmup; ++i) scene.Frame();
-  std::vector<double> ms;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    scene.Frame();
-    auto t1 = std::chrono::steady_clock::now();
-    ms.push_back(Millis(t0, t1));
-    state.SetIterationTime(Millis(t0, t1) / 1000.0);
-  }
-  benchmark::DoNotOptimize(scene.found);
-  Report(state, ms);
-}
+void BM_BareBox2D(benchmark::State& state) { RunFrames<BareScene>(state); }
 
 }  // namespace
 

@@ -12,18 +12,7 @@ using namespace platform;
 
 namespace {
 
-struct Answer {
-  int code = -100;
-  std::string text;
-  int calls = 0;
-  ResultCallback Cb() {
-    return [this](int c, const std::string& t) {
-      code = c;
-      text = t;
-      ++calls;
-    };
-  }
-};
+using vesk_test::Answer;
 
 class SdkTest : public vesk_test::PlatformTest {
  protected:

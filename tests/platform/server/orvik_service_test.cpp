@@ -11,18 +11,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-struct Answer {
-  int code = -100;
-  std::string text;
-  int calls = 0;
-  ResultCallback Cb() {
-    return [this](int c, const std::string& t) {
-      code = c;
-      text = t;
-      ++calls;
-    };
-  }
-};
+using vesk_test::Answer;
 
 TEST(OrvikSign, IgnoresMemberOrderAndNamesButNotValues) {
   ordered_json a;

@@ -3,6 +3,7 @@
 // started in the test, and a way to step frames until answers arrive.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/android/java_bridge.h"
 #include "engine/device/application.h"
@@ -16,6 +17,20 @@
 #include "tools/game_server/game_server.h"
 
 namespace vesk_test {
+
+// Records a facade or server answer: its code, its text and how often it came.
+struct Answer {
+  int code = -100;
+  std::string text;
+  int calls = 0;
+  platform::ResultCallback Cb() {
+    return [this](int c, const std::string& t) {
+      code = c;
+      text = t;
+      ++calls;
+    };
+  }
+};
 
 class PlatformTest : public EngineTest {
  protected:
