@@ -1,6 +1,5 @@
 #include "battle/level/level_manager.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "data/startup/global.h"
@@ -22,10 +21,13 @@ engine::Transform* NodeNamed(const char* name) {
   return g ? g->transform() : nullptr;
 }
 
-template <class Row>
-const Row* RowWithId(const std::vector<Row>& rows, int32_t id) {
-  auto it = std::find_if(rows.begin(), rows.end(), [id](const Row& r) { return r.id == id; });
-  return it == rows.end() ? nullptr : &*it;
+// A table lookup that answers null for a missing row without an error line: an
+// endless battle's id has no level row.
+template <class Row, class Lookup>
+const Row* RowOrNull(Lookup lookup) {
+  static const Row none{};
+  const Row* row = lookup(&none);
+  return row == &none ? nullptr : row;
 }
 
 }  // namespace
@@ -34,8 +36,13 @@ LevelManager::LevelManager(int32_t levelID, std::string screenName)
     : levelID(levelID), screenName(std::move(screenName)) {
   instance = this;
   if (const auto& config = data::ConfigHandle::Config()) {
-    levelDefine = RowWithId(config->Level, levelID);
-    if (!levelDefine) endlessPatternDefine = RowWithId(config->endlessPattern, levelID);
+    using Level = data::Table::LevelDefine;
+    using Endless = data::Table::endlessPatternDefine;
+    levelDefine = RowOrNull<Level>([&](const Level* none) { return config->GetLevelByid(levelID, none); });
+    if (!levelDefine) {
+      endlessPatternDefine =
+          RowOrNull<Endless>([&](const Endless* none) { return config->GetendlessPatternByid(levelID, none); });
+    }
   }
   MonsterNode = NodeNamed("Monster");
   PropNode = NodeNamed("Props");

@@ -42,6 +42,15 @@ void LogPageError(const char* page, const std::exception& e) {
   engine::Debug::LogError(std::string("could not open ") + page + ": " + e.what());
 }
 
+// The lobby bar on its home page (2), with the endless page over it when asked.
+void OpenLobbyHome(bool isEndless) {
+  if (GameScreens::OpenLobbyBar) {
+    GameScreens::OpenLobbyBar(2, isEndless);
+  } else {
+    engine::Debug::LogError("no lobby bar to open");
+  }
+}
+
 }  // namespace
 
 void Global::OnCreate() {
@@ -83,14 +92,7 @@ void Global::OnCreate() {
 void Global::FL() {
   framework::UIManager::CloseAll(framework::UIType::Logo界面);
   engine::Debug::Log("存档初始化完成");
-  if (RoleHandle::CheckNovice(1)) {
-    if (GameScreens::OpenLobbyBar) {
-      GameScreens::OpenLobbyBar(2, false);
-    } else {
-      engine::Debug::LogError("no lobby bar to open");
-    }
-    return;
-  }
+  if (RoleHandle::CheckNovice(1)) return OpenLobbyHome(false);
   RoleHandle::SetUseRole(2);
   const auto& config = ConfigHandle::Config();
   const Table::LevelDefine* tutorial = config ? config->GetLevelByid(0) : nullptr;
@@ -112,14 +114,17 @@ void Global::CheckCloud(int32_t num) {
   sdk->LoadFromCloud([self, num](int code, const std::string& text) {
     if (!self || IsNull(self->dataBase)) return;
     Global& g = *self;
-    if (code != 1) {
-      engine::Debug::Log(engine::Format("获取云存档失败:{0}", num));
+    // With retries left the check runs again at once; without, uploads stay off.
+    auto retryOrDisable = [&] {
       if (num > 0) {
         g.CheckCloud(num - 1);
       } else {
         g.dataBase->isCanUp = false;
       }
-      return;
+    };
+    if (code != 1) {
+      engine::Debug::Log(engine::Format("获取云存档失败:{0}", num));
+      return retryOrDisable();
     }
     if (text.empty()) {
       if (num > 0) g.CheckCloudLater(num - 1);
@@ -129,11 +134,7 @@ void Global::CheckCloud(int32_t num) {
     auto fail = [&](const std::string& why) {
       // The archive is the player's whole save: the log names the fault, not the text.
       engine::Debug::Log("解析失败:" + why);
-      if (num > 0) {
-        g.CheckCloud(num - 1);
-      } else {
-        g.dataBase->isCanUp = false;
-      }
+      retryOrDisable();
     };
     std::string error;
     // Only an archive holding all seven records may replace the local save.
@@ -192,17 +193,13 @@ void Global::StartGame(const std::string& leveName, int32_t levelID) {
 }
 
 void Global::EndGame(const std::string& levelName) {
-  const bool isEndless = levelManager && !IsNull(levelManager) && !levelManager->HasLevelRow();
-  if (levelManager && !IsNull(levelManager)) levelManager->ClearLevel();
+  const bool isEndless = !IsNull(levelManager) && !levelManager->HasLevelRow();
+  if (!IsNull(levelManager)) levelManager->ClearLevel();
   framework::SceneManager::UnloadSceneAsync(levelName);
   if (levelManager) RemoveComponent(levelManager);
   levelManager = nullptr;
   gameMode = GameMode::Lobby;
-  if (GameScreens::OpenLobbyBar) {
-    GameScreens::OpenLobbyBar(2, isEndless);
-  } else {
-    engine::Debug::LogError("no lobby bar to open");
-  }
+  OpenLobbyHome(isEndless);
 }
 
 void Global::SelectRole(int32_t roleID) { RoleHandle::SetUseRole(roleID); }
@@ -229,7 +226,7 @@ void Global::BackLoading() {
 
 void Global::OnApplicationQuit() {
   try {
-    if (dataBase && !IsNull(dataBase)) dataBase->SaveAll(true);
+    if (!IsNull(dataBase)) dataBase->SaveAll(true);
   } catch (...) {
     // Quitting goes on whatever the save does.
   }

@@ -37,7 +37,7 @@ void TopPanelLogic::Start() {
 
 void TopPanelLogic::Subscribe() {
   // One subscription however often this runs.
-  data::BackpackHandle::CoinChange.Remove(coinToken_);
+  Unsubscribe();
   engine::Ref<TopPanelLogic> self(this);
   coinToken_ = data::BackpackHandle::CoinChange.Add([self](int32_t id) {
     if (self) self->CoinChange(id);
@@ -77,15 +77,18 @@ void TopPanelLogic::CoinChange(int32_t) {
   if (engine::Text* t = view->diamondT.Get()) t->SetText(count(kDiamond));
 }
 
-void TopPanelLogic::OnClose() {
+void TopPanelLogic::Unsubscribe() {
   data::BackpackHandle::CoinChange.Remove(coinToken_);
   coinToken_ = 0;
+}
+
+void TopPanelLogic::OnClose() {
+  Unsubscribe();
   if (TopPanelRef* view = viewRef.Get()) view->Dispose();
 }
 
 void TopPanelLogic::OnDispose() {
-  data::BackpackHandle::CoinChange.Remove(coinToken_);
-  coinToken_ = 0;
+  Unsubscribe();
   UIBaseLogic::OnDispose();
 }
 

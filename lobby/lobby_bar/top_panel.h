@@ -40,6 +40,7 @@ class TopPanelLogic : public ui::UIBaseLogic {
 
  private:
   void Subscribe();
+  void Unsubscribe();
   int64_t coinToken_ = 0;
 };
 

@@ -54,6 +54,7 @@ TEST_F(LevelManagerTest, TheLevelRowDecidesLevelOrEndlessMode) {
 
   auto* endless = global_->AddComponent<LevelManager>(987654, "Battle_2");
   EXPECT_FALSE(endless->HasLevelRow());
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 0) << "an endless id is no missing row";
 }
 
 TEST_F(LevelManagerTest, ClearLevelEmptiesTheNodesAndDisposeTakesPoolsAndNodes) {
