@@ -21,28 +21,15 @@ engine::Transform* NodeNamed(const char* name) {
   return g ? g->transform() : nullptr;
 }
 
-// A table lookup that answers null for a missing row without an error line: an
-// endless battle's id has no level row.
-template <class Row, class Lookup>
-const Row* RowOrNull(Lookup lookup) {
-  static const Row none{};
-  const Row* row = lookup(&none);
-  return row == &none ? nullptr : row;
-}
-
 }  // namespace
 
 LevelManager::LevelManager(int32_t levelID, std::string screenName)
     : levelID(levelID), screenName(std::move(screenName)) {
   instance = this;
   if (const auto& config = data::ConfigHandle::Config()) {
-    using Level = data::Table::LevelDefine;
-    using Endless = data::Table::endlessPatternDefine;
-    levelDefine = RowOrNull<Level>([&](const Level* none) { return config->GetLevelByid(levelID, none); });
-    if (!levelDefine) {
-      endlessPatternDefine =
-          RowOrNull<Endless>([&](const Endless* none) { return config->GetendlessPatternByid(levelID, none); });
-    }
+    // An endless battle's id has no level row, which is no error.
+    levelDefine = config->FindLevelByid(levelID);
+    if (!levelDefine) endlessPatternDefine = config->FindendlessPatternByid(levelID);
   }
   MonsterNode = NodeNamed("Monster");
   PropNode = NodeNamed("Props");

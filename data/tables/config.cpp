@@ -12,10 +12,10 @@ namespace {
 std::string KeyText(int32_t key) { return std::to_string(key); }
 std::string KeyText(std::string_view key) { return std::string(key); }
 
+// What a lookup answers for a key with no row: `def`, else null after an error line.
 template <class Row>
-const Row* Lookup(const detail::Index<Row>& index, detail::KeyArg<typename TableTraits<Row>::Key> key,
-                  const Row* def, const Logger& logger, std::string_view lookupName, std::string_view keyName) {
-  if (auto it = index.find(key); it != index.end()) return it->second;
+const Row* Missing(detail::KeyArg<typename TableTraits<Row>::Key> key, const Row* def, const Logger& logger,
+                   std::string_view lookupName, std::string_view keyName) {
   if (def != nullptr) return def;
   if (!logger.outputs.empty()) {
     logger.ErrorLine(std::string(lookupName) + " failed, " + std::string(keyName) + ": " + KeyText(key));
@@ -45,9 +45,14 @@ void ReadRow(std::vector<Row>& list, TableReader& reader, size_t fileEnd) {
 
 }  // namespace
 
-#define VESK_TABLE_LOOKUP(i, list, row, key, K)                                                        \
-  const row* Config::Get##list##By##key(detail::KeyArg<K> key, const row* def) const {                 \
-    return Lookup<row>(_##list##By##key, key, def, TableLogger, "Get" #list "By" #key, #key); \
+#define VESK_TABLE_LOOKUP(i, list, row, key, K)                                                \
+  const row* Config::Get##list##By##key(detail::KeyArg<K> key, const row* def) const {         \
+    if (const row* found = Find##list##By##key(key)) return found;                             \
+    return Missing<row>(key, def, TableLogger, "Get" #list "By" #key, #key);                   \
+  }                                                                                            \
+  const row* Config::Find##list##By##key(detail::KeyArg<K> key) const {                        \
+    auto it = _##list##By##key.find(key);                                                      \
+    return it == _##list##By##key.end() ? nullptr : it->second;                               \
   }
 #define VESK_TABLE_NO_LOOKUP(i, list, row)
 VESK_TABLES(VESK_TABLE_LOOKUP, VESK_TABLE_NO_LOOKUP)

@@ -114,8 +114,11 @@ class Config {
 #undef VESK_TABLE_LIST_PLAIN
 
   // The row with that key; else `def`; else nullptr after an error line to TableLogger.
-#define VESK_TABLE_LOOKUP(i, list, row, key, K) \
-  const row* Get##list##By##key(detail::KeyArg<K> key, const row* def = nullptr) const;
+// Find... answers null for a missing row without the error line (for keys that
+// may rightly have no row).
+#define VESK_TABLE_LOOKUP(i, list, row, key, K)                                         \
+  const row* Get##list##By##key(detail::KeyArg<K> key, const row* def = nullptr) const; \
+  const row* Find##list##By##key(detail::KeyArg<K> key) const;
 #define VESK_TABLE_NO_LOOKUP(i, list, row)
   VESK_TABLES(VESK_TABLE_LOOKUP, VESK_TABLE_NO_LOOKUP)
 #undef VESK_TABLE_LOOKUP
