@@ -26,16 +26,13 @@ struct Connection {
   std::thread io;
   std::atomic<WebSocketState> state{WebSocketState::Connecting};
   std::atomic<bool> released{false};
-  ~Connection() {
+  void StopLoop() {
     client.stop_perpetual();
     client.stop();
-    if (!io.joinable()) return;
-    // The last handle can go inside one of this connection's own handlers.
-    if (io.get_id() == std::this_thread::get_id()) {
-      io.detach();
-    } else {
-      io.join();
-    }
+  }
+  ~Connection() {
+    StopLoop();
+    if (io.joinable()) io.join();
   }
 };
 
@@ -73,6 +70,9 @@ struct State {
   std::vector<std::thread> finished;  // earlier reconnection threads, joined at stop
   std::condition_variable wake;
   bool stopping = false;
+  // Connections whose last handle went inside one of their own handlers: the rest of
+  // that handler still uses the endpoint, so they are freed later from another thread.
+  std::vector<Connection*> dropped;
   ~State() { Stop(); }
   void Stop() {
     std::shared_ptr<Connection> c;
@@ -86,6 +86,7 @@ struct State {
       finished.clear();
       if (reconnect.joinable()) threads.push_back(std::move(reconnect));
     }
+    FreeDropped();
     wake.notify_all();
     for (auto& t : threads) {
       if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
@@ -93,14 +94,41 @@ struct State {
     }
     if (c) c->released = true;
     c.reset();
+    FreeDropped();
     std::lock_guard l(mutex);
     stopping = false;
+  }
+  void FreeDropped() {
+    std::vector<Connection*> now;
+    {
+      std::lock_guard l(mutex);
+      for (auto it = dropped.begin(); it != dropped.end();) {
+        if ((*it)->io.get_id() == std::this_thread::get_id()) {
+          ++it;
+        } else {
+          now.push_back(*it);
+          it = dropped.erase(it);
+        }
+      }
+    }
+    for (Connection* c : now) delete c;
   }
 };
 
 State& S() {
   static State s;
   return s;
+}
+
+// Deleter of a connection: never joins its io thread from that thread itself.
+void Release(Connection* c) {
+  if (c->io.joinable() && c->io.get_id() == std::this_thread::get_id()) {
+    c->StopLoop();
+    std::lock_guard l(S().mutex);
+    S().dropped.push_back(c);
+    return;
+  }
+  delete c;
 }
 
 std::shared_future<void> Done() {
@@ -157,7 +185,8 @@ bool WebSocketClient::autoReconnect() { return S().autoReconnect; }
 
 std::shared_future<void> WebSocketClient::Connect() {
   State& s = S();
-  auto c = std::make_shared<Connection>();
+  s.FreeDropped();
+  std::shared_ptr<Connection> c(new Connection, Release);
   std::string uri;
   std::shared_ptr<Connection> old;
   {

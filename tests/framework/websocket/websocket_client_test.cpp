@@ -185,4 +185,23 @@ TEST_F(WebSocketTest, AFailedConnectIsLoggedAndRetriedOnlyWithReconnection) {
   EXPECT_TRUE(Logged("failed"));
 }
 
+// A connection dropped from inside its own failure handler lives until that
+// handler has finished with it.
+TEST_F(WebSocketTest, AConnectFromInsideAFailedAttemptsHandlerIsSafe) {
+  int port;
+  {
+    EchoServer gone;
+    port = gone.port();
+  }
+  WebSocketClient::Init("127.0.0.1", port, false, 50);
+  std::atomic<int> again{0};
+  int id = engine::Debug::AddLogListener([&](const std::string& m, const std::string&, engine::LogType) {
+    if (m.find("WebSocket connection failed") != std::string::npos && again++ == 0) WebSocketClient::Connect();
+  });
+  WebSocketClient::Connect().wait();
+  EXPECT_TRUE(WaitFor([&] { return again.load() >= 2; }));
+  engine::Debug::RemoveLogListener(id);
+  EXPECT_NE(WebSocketClient::GetClientState(), WebSocketState::Open);
+}
+
 }  // namespace
