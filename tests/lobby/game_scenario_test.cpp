@@ -155,6 +155,9 @@ TEST_F(GameScenarioTest, ANewerCloudArchiveAcceptedInTheDialogReplacesTheSave) {
   // The restart in place reads the archive's save: past the tutorial, into the lobby.
   ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr; }));
   EXPECT_FALSE(InBattle());
+  EXPECT_TRUE(StepUntil([] { return engine::SceneManager::GetSceneByName("Battle_1") == nullptr; }));
+  Step(30);
+  EXPECT_FALSE(InBattle());
   EXPECT_EQ(engine::SceneManager::GetSceneByName("Battle_1"), nullptr);
   EXPECT_GE(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001), 250);
   EXPECT_EQ(Global::instance->dataBase->GetData().baseInfo.UpCloudCount, 1);
