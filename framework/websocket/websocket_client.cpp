@@ -3,6 +3,7 @@
 #include <websocketpp/client.hpp>
 #include <websocketpp/config/asio_no_tls_client.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -24,6 +25,7 @@ struct Connection {
   Client client;
   websocketpp::connection_hdl hdl;
   std::thread io;
+  std::atomic<std::thread::id> ioId{};  // set by the io thread itself before any handler
   std::atomic<WebSocketState> state{WebSocketState::Connecting};
   std::atomic<bool> released{false};
   void StopLoop() {
@@ -70,9 +72,13 @@ struct State {
   std::vector<std::thread> finished;  // earlier reconnection threads, joined at stop
   std::condition_variable wake;
   bool stopping = false;
+  // Every connection not yet freed; Stop waits for them so no io thread outlives it.
+  std::vector<Connection*> live;
   // Connections whose last handle went inside one of their own handlers: the rest of
   // that handler still uses the endpoint, so they are freed later from another thread.
   std::vector<Connection*> dropped;
+  std::condition_variable changed;  // a connection was dropped or freed
+  int freeing = 0;                  // connections being freed right now
   ~State() { Stop(); }
   void Stop() {
     std::shared_ptr<Connection> c;
@@ -86,7 +92,6 @@ struct State {
       finished.clear();
       if (reconnect.joinable()) threads.push_back(std::move(reconnect));
     }
-    FreeDropped();
     wake.notify_all();
     for (auto& t : threads) {
       if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
@@ -94,16 +99,46 @@ struct State {
     }
     if (c) c->released = true;
     c.reset();
-    FreeDropped();
+    WaitForConnections();
     std::lock_guard l(mutex);
     stopping = false;
+  }
+  // Frees the dropped connections until none is left but the calling io thread's own.
+  // A handler that never returns would hold this forever, hence the bound.
+  void WaitForConnections() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      FreeDropped();
+      std::unique_lock l(mutex);
+      auto others = [&] {
+        return freeing > 0 || std::any_of(live.begin(), live.end(), [](Connection* c) {
+                 return c->ioId.load() != std::this_thread::get_id();
+               });
+      };
+      if (!others()) return;
+      if (changed.wait_until(l, until) == std::cv_status::timeout && others()) {
+        engine::Debug::LogWarning("WebSocket: a connection's handler is still running at shutdown");
+        return;
+      }
+    }
+  }
+  void Free(Connection* c) {
+    {
+      std::lock_guard l(mutex);
+      live.erase(std::remove(live.begin(), live.end(), c), live.end());
+      ++freeing;
+    }
+    delete c;  // joins its io thread, so no lock is held here
+    std::lock_guard l(mutex);
+    --freeing;
+    changed.notify_all();
   }
   void FreeDropped() {
     std::vector<Connection*> now;
     {
       std::lock_guard l(mutex);
       for (auto it = dropped.begin(); it != dropped.end();) {
-        if ((*it)->io.get_id() == std::this_thread::get_id()) {
+        if ((*it)->ioId.load() == std::this_thread::get_id()) {
           ++it;
         } else {
           now.push_back(*it);
@@ -111,7 +146,7 @@ struct State {
         }
       }
     }
-    for (Connection* c : now) delete c;
+    for (Connection* c : now) Free(c);
   }
 };
 
@@ -122,13 +157,14 @@ State& S() {
 
 // Deleter of a connection: never joins its io thread from that thread itself.
 void Release(Connection* c) {
-  if (c->io.joinable() && c->io.get_id() == std::this_thread::get_id()) {
+  if (c->ioId.load() == std::this_thread::get_id()) {
     c->StopLoop();
     std::lock_guard l(S().mutex);
     S().dropped.push_back(c);
+    S().changed.notify_all();
     return;
   }
-  delete c;
+  S().Free(c);
 }
 
 std::shared_future<void> Done() {
@@ -192,6 +228,7 @@ std::shared_future<void> WebSocketClient::Connect() {
   {
     std::lock_guard l(s.mutex);
     uri = s.uri;
+    s.live.push_back(c.get());
     old = std::move(s.current);
     s.current = c;
   }
@@ -256,6 +293,7 @@ std::shared_future<void> WebSocketClient::Connect() {
     c->hdl = con->get_handle();
     c->client.connect(con);
     c->io = std::thread([c_raw = c.get()] {
+      c_raw->ioId = std::this_thread::get_id();
       try {
         c_raw->client.run();
       } catch (const std::exception& e) {

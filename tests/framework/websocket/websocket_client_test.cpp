@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -72,6 +73,12 @@ bool WaitFor(F cond, int ms = 3000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return cond();
+}
+
+std::size_t ThreadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
 }
 
 class WebSocketTest : public ::testing::Test {
@@ -176,6 +183,7 @@ TEST_F(WebSocketTest, AFailedConnectIsLoggedAndRetriedOnlyWithReconnection) {
     EchoServer gone;
     port = gone.port();
   }
+  const std::size_t threads = ThreadCount();
   WebSocketClient::Init("127.0.0.1", port, false, 50);
   WebSocketClient::Connect().wait();
   EXPECT_NE(WebSocketClient::GetClientState(), WebSocketState::Open);
@@ -183,6 +191,8 @@ TEST_F(WebSocketTest, AFailedConnectIsLoggedAndRetriedOnlyWithReconnection) {
   WebSocketClient::Init("not a uri", false, 50);
   WebSocketClient::Connect().wait();  // a bad address is logged, never thrown
   EXPECT_TRUE(Logged("failed"));
+  WebSocketClient::Shutdown();
+  EXPECT_EQ(ThreadCount(), threads) << "a connection's thread outlived Shutdown";
 }
 
 // A connection dropped from inside its own failure handler lives until that
@@ -193,6 +203,7 @@ TEST_F(WebSocketTest, AConnectFromInsideAFailedAttemptsHandlerIsSafe) {
     EchoServer gone;
     port = gone.port();
   }
+  const std::size_t threads = ThreadCount();
   WebSocketClient::Init("127.0.0.1", port, false, 50);
   std::atomic<int> again{0};
   int id = engine::Debug::AddLogListener([&](const std::string& m, const std::string&, engine::LogType) {
@@ -202,6 +213,8 @@ TEST_F(WebSocketTest, AConnectFromInsideAFailedAttemptsHandlerIsSafe) {
   EXPECT_TRUE(WaitFor([&] { return again.load() >= 2; }));
   engine::Debug::RemoveLogListener(id);
   EXPECT_NE(WebSocketClient::GetClientState(), WebSocketState::Open);
+  WebSocketClient::Shutdown();
+  EXPECT_EQ(ThreadCount(), threads) << "a connection's thread outlived Shutdown";
 }
 
 }  // namespace
