@@ -19,6 +19,9 @@ using engine::Vector3;
 
 const std::string kTail = "]到目标对象池,可能是重复回收或该对象来源不是对象池";
 
+// How a failed return names the object.
+std::string NameOf(const GameObject* obj) { return engine::IsNull(obj) ? std::string("null") : obj->name(); }
+
 // The original's own local placement.
 void OriginLocal(const engine::Object* orgin, Vector3& position, Quaternion& rotation) {
   position = Vector3(0, 0, 0);
@@ -232,7 +235,7 @@ bool ObjectPool::PushHandle(const std::shared_ptr<PoolDetail>& detail) {
 void ObjectPool::Push(GameObject* obj) {
   std::shared_ptr<PoolDetail> d = FindBusy(obj);
   if (!d || !PushHandle(d)) {
-    throw ObjectPoolException("无法回收[" + (engine::IsNull(obj) ? std::string("null") : obj->name()) + kTail);
+    throw ObjectPoolException("无法回收[" + NameOf(obj) + kTail);
   }
 }
 
@@ -240,7 +243,7 @@ void ObjectPool::Push(const std::vector<GameObject*>& objects) {
   std::string failed;
   for (GameObject* obj : objects) {
     std::shared_ptr<PoolDetail> d = FindBusy(obj);
-    if (!d || !PushHandle(d)) failed += (engine::IsNull(obj) ? std::string("null") : obj->name()) + ",";
+    if (!d || !PushHandle(d)) failed += NameOf(obj) + ",";
   }
   if (!failed.empty()) {
     throw ObjectPoolException("无法回收[" + failed + "]到对应目标对象池,可能是重复回收或该对象来源不是对象池");
@@ -250,8 +253,7 @@ void ObjectPool::Push(const std::vector<GameObject*>& objects) {
 bool ObjectPool::TryPush(GameObject* obj) {
   std::shared_ptr<PoolDetail> d = FindBusy(obj);
   if (d && PushHandle(d)) return true;
-  std::string name = engine::IsNull(obj) ? std::string("null") : obj->name();
-  engine::Debug::LogWarning("无法尝试回收[" + name + kTail);
+  engine::Debug::LogWarning("无法尝试回收[" + NameOf(obj) + kTail);
   engine::Object::Destroy(obj);
   return false;
 }
@@ -263,38 +265,30 @@ bool ObjectPool::TryPush(const std::vector<GameObject*>& objects) {
 }
 
 namespace {
-// The Kernel's delayed-return behaviour, or null without a framework host.
-ObjectPoolBehaviour* Recycler() {
-  return KernelInternalComponent::Alive() ? KernelInternalComponent::instance->GetObjectPoolBehaviour() : nullptr;
+// Queues the return on the Kernel's delayed-return behaviour; without a framework
+// host there is nothing to wait on, so the object goes back at once.
+void QueueReturn(const std::shared_ptr<PoolDetail>& d, const GameObject* obj, float time) {
+  if (KernelInternalComponent::Alive()) {
+    KernelInternalComponent::instance->GetObjectPoolBehaviour()->PutIntoRecycleQueue(d, time);
+    return;
+  }
+  engine::Debug::LogError("ObjectPool: no kernel to wait on; " + obj->name() + " is returned at once");
+  ObjectPool::PushHandle(d);
 }
 }  // namespace
 
 void ObjectPool::DelayPush(GameObject* obj, float time) {
   std::shared_ptr<PoolDetail> d = FindBusy(obj);
-  if (!d) {
-    throw ObjectPoolException("无法延迟回收[" + (engine::IsNull(obj) ? std::string("null") : obj->name()) + kTail);
-  }
-  if (ObjectPoolBehaviour* b = Recycler()) {
-    b->PutIntoRecycleQueue(d, time);
-    return;
-  }
-  engine::Debug::LogError("ObjectPool: no kernel to wait on; " + obj->name() + " is returned at once");
-  PushHandle(d);
+  if (!d) throw ObjectPoolException("无法延迟回收[" + NameOf(obj) + kTail);
+  QueueReturn(d, obj, time);
 }
 
 bool ObjectPool::TryDelayPush(GameObject* obj, float time) {
-  std::shared_ptr<PoolDetail> d = FindBusy(obj);
-  if (d) {
-    if (ObjectPoolBehaviour* b = Recycler()) {
-      b->PutIntoRecycleQueue(d, time);
-    } else {
-      engine::Debug::LogError("ObjectPool: no kernel to wait on; " + obj->name() + " is returned at once");
-      PushHandle(d);
-    }
+  if (std::shared_ptr<PoolDetail> d = FindBusy(obj)) {
+    QueueReturn(d, obj, time);
     return true;
   }
-  std::string name = engine::IsNull(obj) ? std::string("null") : obj->name();
-  engine::Debug::LogWarning("无法尝试延迟回收[" + name + kTail);
+  engine::Debug::LogWarning("无法尝试延迟回收[" + NameOf(obj) + kTail);
   engine::Object::Destroy(obj, time);
   return false;
 }
