@@ -251,15 +251,13 @@ void InfiniteScrollRect::Hide(int32_t index) {
 }
 
 void InfiniteScrollRect::Line(bool vertical, int32_t start, int32_t end, int32_t lineValue) {
-  const int32_t perLine = vertical ? column : row;
-  const int32_t total = vertical ? totalRow : totalColumn;
-  if (perLine < 1) return;
-  const bool wanted = start <= lineValue && lineValue < std::min(end, total);
-  const bool reversed = vertical ? ui->direction == Direction::BottomToTop : ui->direction == Direction::RightToLeft;
-  const int64_t first = static_cast<int64_t>(perLine) * (reversed ? (total - 1 - lineValue) : lineValue);
-  const int64_t last = std::min<int64_t>(dataCount, first + perLine);
+  const Lines l = LinesOf(vertical);
+  if (l.perLine < 1) return;
+  const bool wanted = start <= lineValue && lineValue < std::min(end, l.total);
+  const int64_t first = l.First(lineValue);
+  const int64_t last = std::min<int64_t>(dataCount, first + l.perLine);
   engine::ScrollRect* view = ui->scrollRect;
-  engine::Transform* parent = view && view->content() ? view->content() : nullptr;
+  engine::Transform* parent = view ? view->content() : nullptr;
   for (int64_t i = std::max<int64_t>(first, 0); i < last; ++i) {
     const auto index = static_cast<int32_t>(i);
     const bool shown = visibleObjs.count(index) != 0;
@@ -288,16 +286,15 @@ void InfiniteScrollRect::Line(bool vertical, int32_t start, int32_t end, int32_t
 }
 
 void InfiniteScrollRect::Reline(bool vertical, int32_t lineValue) {
-  const int32_t perLine = vertical ? column : row;
-  const int32_t total = vertical ? totalRow : totalColumn;
-  if (perLine < 1) return;
-  const bool reversed = vertical ? ui->direction == Direction::BottomToTop : ui->direction == Direction::RightToLeft;
-  const int64_t first = static_cast<int64_t>(perLine) * (reversed ? (total - 1 - lineValue) : lineValue);
-  for (int64_t i = std::max<int64_t>(first, 0); i < first + perLine; ++i) {
+  const Lines l = LinesOf(vertical);
+  if (l.perLine < 1) return;
+  const int64_t first = l.First(lineValue), last = first + l.perLine;
+  const bool gone = lineValue >= l.total;  // no data reaches this line
+  for (int64_t i = std::max<int64_t>(first, 0); i < last; ++i) {
     const auto index = static_cast<int32_t>(i);
     auto it = visibleObjs.find(index);
     if (it == visibleObjs.end()) continue;
-    if (lineValue >= total) {
+    if (gone) {
       Hide(index);
     } else if (it->second.handle && it->second.gameObject) {
       it->second.handle->Visible(index);

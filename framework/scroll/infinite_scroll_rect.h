@@ -107,6 +107,8 @@ class InfiniteScrollRect : public WorkBehaviour {
     float& farPercent;
     float& totalSize;
     bool reversed;
+    // The data index of the line's first cell.
+    int64_t First(int32_t line) const { return static_cast<int64_t>(perLine) * (reversed ? total - 1 - line : line); }
   };
   Lines LinesOf(bool vertical);
   void Layout(bool vertical);
