@@ -66,6 +66,12 @@ class EchoServer {
   std::atomic<int> opened_{0};
 };
 
+// A port on 127.0.0.1 that nothing listens on any more.
+int ClosedPort() {
+  EchoServer gone;
+  return gone.port();
+}
+
 template <class F>
 bool WaitFor(F cond, int ms = 3000) {
   for (int i = 0; i < ms / 5; ++i) {
@@ -178,11 +184,7 @@ TEST_F(WebSocketTest, ReconnectsAfterACloseAndAfterADrop) {
 }
 
 TEST_F(WebSocketTest, AFailedConnectIsLoggedAndRetriedOnlyWithReconnection) {
-  int port;
-  {
-    EchoServer gone;
-    port = gone.port();
-  }
+  const int port = ClosedPort();
   const std::size_t threads = ThreadCount();
   WebSocketClient::Init("127.0.0.1", port, false, 50);
   WebSocketClient::Connect().wait();
@@ -198,11 +200,7 @@ TEST_F(WebSocketTest, AFailedConnectIsLoggedAndRetriedOnlyWithReconnection) {
 // A connection dropped from inside its own failure handler lives until that
 // handler has finished with it.
 TEST_F(WebSocketTest, AConnectFromInsideAFailedAttemptsHandlerIsSafe) {
-  int port;
-  {
-    EchoServer gone;
-    port = gone.port();
-  }
+  const int port = ClosedPort();
   const std::size_t threads = ThreadCount();
   WebSocketClient::Init("127.0.0.1", port, false, 50);
   std::atomic<int> again{0};
