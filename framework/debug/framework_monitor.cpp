@@ -398,7 +398,6 @@ void HideRows(std::vector<engine::Ref<engine::Text>>& rows, std::size_t k) {
     if (engine::Text* t = rows[k].Get()) Show(t->gameObject(), false);
   }
 }
-engine::Transform* ParentOf(const engine::Ref<engine::Transform>& t) { return t.Get(); }
 }  // namespace
 
 void FrameworkMonitor::UpdateBundle() {
@@ -409,7 +408,7 @@ void FrameworkMonitor::UpdateBundle() {
     if (!filter.empty() && name.find(filter) == std::string::npos) continue;
     stringBuilder.clear();
     stringBuilder.append(name).append(" 引用数").append(std::to_string(count));
-    ShowRow(texts, k++, ui ? ParentOf(ui->viewContent) : nullptr, stringBuilder);
+    ShowRow(texts, k++, ui ? ui->viewContent.Get() : nullptr, stringBuilder);
   }
   HideRows(texts, k);
 }
@@ -455,7 +454,7 @@ void FrameworkMonitor::UpdateComponents() {
         .append(std::to_string(e.activeCount))
         .append(" 暂停中:")
         .append(std::to_string(e.disableCount));
-    ShowRow(behaviourTexts, k++, ui ? ParentOf(ui->componentViewContent) : nullptr, stringBuilder);
+    ShowRow(behaviourTexts, k++, ui ? ui->componentViewContent.Get() : nullptr, stringBuilder);
   }
   HideRows(behaviourTexts, k);
 }
@@ -477,7 +476,7 @@ void FrameworkMonitor::Take(Log log) {
   engine::GameObject* original = ui ? ui->debugItem.Get() : nullptr;
   FrameworkMonitorDebugItem* row = nullptr;
   if (original) {
-    if (engine::GameObject* g = ObjectManagement::Instantiate(original, ParentOf(ui->viewDebugContent))) {
+    if (engine::GameObject* g = ObjectManagement::Instantiate(original, ui->viewDebugContent.Get())) {
       row = g->GetComponent<FrameworkMonitorDebugItem>();
     }
   }
