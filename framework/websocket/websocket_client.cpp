@@ -80,6 +80,11 @@ struct State {
   std::condition_variable changed;  // a connection was dropped or freed
   int freeing = 0;                  // connections being freed right now
   ~State() { Stop(); }
+  // A handle on the connection in use, taken under the lock.
+  std::shared_ptr<Connection> Current() {
+    std::lock_guard l(mutex);
+    return current;
+  }
   void Stop() {
     std::shared_ptr<Connection> c;
     std::vector<std::thread> threads;
@@ -311,11 +316,7 @@ std::shared_future<void> WebSocketClient::Connect() {
 
 void WebSocketClient::Disconnect() {
   State& s = S();
-  std::shared_ptr<Connection> c;
-  {
-    std::lock_guard l(s.mutex);
-    c = s.current;
-  }
+  std::shared_ptr<Connection> c = s.Current();
   if (!c || c->state != WebSocketState::Open) return;
   s.autoReconnect = false;
   c->client.get_io_service().post([c] {
@@ -333,12 +334,7 @@ WebSocketState WebSocketClient::GetClientState() {
 
 namespace {
 std::shared_future<void> SendFrame(std::string payload, websocketpp::frame::opcode::value op) {
-  State& s = S();
-  std::shared_ptr<Connection> c;
-  {
-    std::lock_guard l(s.mutex);
-    c = s.current;
-  }
+  std::shared_ptr<Connection> c = S().Current();
   if (!c || c->state != WebSocketState::Open) return Done();
   auto p = std::make_shared<std::promise<void>>();
   auto f = p->get_future().share();
