@@ -1,10 +1,5 @@
 #include "engine/bundles/content_builder.h"
 
-#include <cryptopp/hex.h>
-#include <cryptopp/filters.h>
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/md5.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +15,7 @@
 #include "engine/assets/assets.h"
 #include "engine/bundles/asset_bundle.h"
 #include "engine/bundles/bundle_writer.h"
+#include "engine/crypto/crypto.h"
 #include "engine/device/file_replace.h"
 
 namespace engine {
@@ -120,14 +116,6 @@ std::string Extension(const std::string& file, const std::string& def) {
 }
 
 }  // namespace
-
-std::string Md5Hex(const std::string& bytes) {
-  CryptoPP::Weak::MD5 md5;
-  std::string out;
-  CryptoPP::StringSource ss(bytes, true,
-                            new CryptoPP::HashFilter(md5, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), false)));
-  return out;
-}
 
 ContentBuildResult BuildContent(const std::string& sourceFolder, const std::string& streamingFolder,
                                 const std::string& resourcesFolder) {
@@ -318,7 +306,7 @@ ContentBuildResult BuildContent(const std::string& sourceFolder, const std::stri
     ReadFile(file, bytes);
     list.push_back({{"url", name},
                     {"name", fs::path(name).filename().string()},
-                    {"hash", Md5Hex(bytes)},
+                    {"hash", crypto::Md5Hex(bytes, false)},
                     {"size", static_cast<int64_t>(bytes.size())}});
     result.written.push_back(name);
   };

@@ -27,7 +27,4 @@ struct ContentBuildResult {
 ContentBuildResult BuildContent(const std::string& sourceFolder, const std::string& streamingFolder,
                                 const std::string& resourcesFolder);
 
-// MD5 of the bytes as 32 lower-case hexadecimal digits.
-std::string Md5Hex(const std::string& bytes);
-
 }  // namespace engine
