@@ -120,17 +120,25 @@ void Animator::Enter(int layer, int state, float seconds, float blend) {
   }
 }
 
-void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
-  if (!controller_) return;
-  for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
+// The first state named so in `layer`, or in any layer when it is negative.
+bool Animator::FindState(std::string_view stateName, int layer, int& l, int& s) const {
+  for (l = 0; l < layerCount(); ++l) {
     if (layer >= 0 && l != layer) continue;
-    int s = controller_->FindState(l, std::string(stateName));
-    if (s < 0) continue;
-    Enter(l, s, std::max(normalizedTime, 0.0f) * LengthOf(controller_->layers[l].states[s]), 0);
-    Sample();
-    return;
+    s = controller_->FindState(l, std::string(stateName));
+    if (s >= 0) return true;
   }
   Debug::LogWarning("Animator on " + name() + ": no state named " + std::string(stateName));
+  return false;
+}
+
+void Animator::PlayState(int l, int s, float normalizedTime) {
+  Enter(l, s, std::max(normalizedTime, 0.0f) * LengthOf(controller_->layers[l].states[s]), 0);
+  Sample();
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  int l, s;
+  if (controller_ && FindState(stateName, layer, l, s)) PlayState(l, s, normalizedTime);
 }
 
 void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
@@ -141,7 +149,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     for (std::size_t s = 0; s < states.size(); ++s) {
       if (StringToHash(states[s].name) == stateNameHash ||
           StringToHash(controller_->layers[l].name + "." + states[s].name) == stateNameHash) {
-        Play(states[s].name, l, normalizedTime);
+        PlayState(l, static_cast<int>(s), normalizedTime);
         return;
       }
     }
@@ -150,15 +158,8 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer) {
-  if (!controller_) return;
-  for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
-    if (layer >= 0 && l != layer) continue;
-    int s = controller_->FindState(l, std::string(stateName));
-    if (s < 0) continue;
-    Enter(l, s, 0, seconds);
-    return;
-  }
-  Debug::LogWarning("Animator on " + name() + ": no state named " + std::string(stateName));
+  int l, s;
+  if (controller_ && FindState(stateName, layer, l, s)) Enter(l, s, 0, seconds);
 }
 
 bool Animator::ConditionsHold(const AnimatorStateTransition& t) {

@@ -105,6 +105,8 @@ class Animator final : public Behaviour {
   };
   Param* FindParam(std::string_view name, AnimatorControllerParameterType type);
   const Param* FindParam(std::string_view name, AnimatorControllerParameterType type) const;
+  bool FindState(std::string_view stateName, int layer, int& l, int& s) const;
+  void PlayState(int layer, int state, float normalizedTime);
   void Enter(int layer, int state, float seconds, float blend);
   bool ConditionsHold(const AnimatorStateTransition& t);
   void ConsumeTriggers(const AnimatorStateTransition& t);
