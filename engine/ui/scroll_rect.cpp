@@ -191,11 +191,10 @@ void ScrollRect::NotifyIfMoved() {
   RectTransform* c = content_.Get();
   if (!c) return;
   Vector2 p = c->anchoredPosition();
-  bool moved = !hasPrev_ || p != prevPosition_;
+  bool moved = hasPrev_ && p != prevPosition_;  // the first position seen is no move
   prevPosition_ = p;
-  bool first = !hasPrev_;
   hasPrev_ = true;
-  if (moved && !first) onValueChanged.Invoke(normalizedPosition());
+  if (moved) onValueChanged.Invoke(normalizedPosition());
 }
 
 }  // namespace engine
