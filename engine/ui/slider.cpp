@@ -28,13 +28,10 @@ float Slider::Clamp(float v) const {
 
 void Slider::Set(float v, bool notify) {
   float c = Clamp(v);
-  if (c == value_) {
-    UpdateVisuals();
-    return;
-  }
+  bool changed = c != value_;
   value_ = c;
   UpdateVisuals();
-  if (notify) onValueChanged.Invoke(value_);
+  if (changed && notify) onValueChanged.Invoke(value_);
 }
 
 void Slider::SetMinValue(float v) {
@@ -62,9 +59,12 @@ void Slider::SetHandleRect(RectTransform* r) {
   UpdateVisuals();
 }
 
+int Slider::DirectionAxis() const { return (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1; }
+bool Slider::IsReversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+
 void Slider::UpdateVisuals() {
-  int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
-  bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+  int axis = DirectionAxis();
+  bool reverse = IsReversed();
   float t = normalizedValue();
   if (RectTransform* f = fill_.Get()) {
     Vector2 amin = f->anchorMin(), amax = f->anchorMax();
@@ -93,9 +93,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
   Vector2 local;
   if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, e.position, c ? c->EventCamera() : nullptr, local)) return;
   Rect r = area->rect();
-  int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
-  float t = axis == 0 ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
-  if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1 - t;
+  float t = DirectionAxis() == 0 ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
+  if (IsReversed()) t = 1 - t;
   SetNormalizedValue(t);
 }
 

@@ -39,6 +39,8 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
  private:
   void Set(float v, bool notify);
   float Clamp(float v) const;
+  int DirectionAxis() const;  // 0 across, 1 up and down
+  bool IsReversed() const;  // the value grows right to left or top to bottom
   void UpdateVisuals();
   void UpdateDrag(const PointerEventData& e);
   float min_ = 0, max_ = 1, value_ = 0;
