@@ -75,7 +75,7 @@ std::string InputField::Filter(const std::string& typed) const {
       default: break;
     }
     if (!ok) continue;
-    if (characterLimit > 0 && CodePoints(text_ + out) >= characterLimit) break;
+    if (characterLimit > 0 && CodePoints(current) >= characterLimit) break;
     out += ch;
   }
   return out;
