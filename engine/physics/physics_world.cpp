@@ -520,8 +520,8 @@ void PhysicsWorld2D::Deliver(const Event& e) {
   Collider2D* b = e.b.Get();
   if (!a || !b) return;  // a destroyed side: the other holds a dead handle instead
   auto send = [&](Collider2D* self, Collider2D* other, const Collision2D& hit) {
-    if (Receivers(self).empty()) return;
-    std::vector<Ref<Script>> targets = Receivers(self);  // callbacks may change the list
+    std::vector<Ref<Script>> targets = Receivers(self);  // a copy: callbacks may change the list
+    if (targets.empty()) return;
     for (const Ref<Script>& r : targets) {
       Script* s = r.Get();
       if (!s || s->IsDestroying() || !e.a.Get() || !e.b.Get()) continue;
