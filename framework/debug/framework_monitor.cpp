@@ -148,7 +148,8 @@ void SetLabel(const engine::Ref<T>& label, const std::string& text) {
 void Show(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
-enum class Group { Log, Warning, Error };
+// The console's three kinds of line; the number is also the icon of its counter.
+enum class Group { Log = 0, Warning = 1, Error = 2 };
 Group GroupOf(engine::LogType t) {
   switch (t) {
     case engine::LogType::Error:
@@ -159,6 +160,12 @@ Group GroupOf(engine::LogType t) {
   }
 }
 bool ToggleOn(const engine::Toggle* t) { return t == nullptr || t->isOn(); }
+void ShowCount(FrameworkMonitorUIRef& ui, Group g, int32_t n) {
+  const engine::Ref<engine::Text>& label = g == Group::Error     ? ui.debug_ErrorLable
+                                           : g == Group::Warning ? ui.debug_WarningLable
+                                                                 : ui.debug_LogLable;
+  SetLabel(label, "<sprite=" + std::to_string(static_cast<int>(g)) + ">" + std::to_string(n));
+}
 std::string FilterOf(const engine::Ref<engine::InputField>& f) { return f ? f->text() : std::string(); }
 
 }  // namespace
@@ -498,14 +505,8 @@ void FrameworkMonitor::LogCallBack(const std::string& condition, const std::stri
   const engine::LogType key = g == Group::Error     ? engine::LogType::Error
                               : g == Group::Warning ? engine::LogType::Warning
                                                     : engine::LogType::Log;
-  const std::string n = std::to_string(++logCount[key]);
-  if (FrameworkMonitorUIRef* ui = frameworkMonitorUI) {
-    switch (g) {
-      case Group::Error: SetLabel(ui->debug_ErrorLable, "<sprite=2>" + n); break;
-      case Group::Warning: SetLabel(ui->debug_WarningLable, "<sprite=1>" + n); break;
-      case Group::Log: SetLabel(ui->debug_LogLable, "<sprite=0>" + n); break;
-    }
-  }
+  const int32_t n = ++logCount[key];
+  if (FrameworkMonitorUIRef* ui = frameworkMonitorUI) ShowCount(*ui, g, n);
   if (monitorView == MonitorView::Debug) DebugView();
 }
 
@@ -540,9 +541,7 @@ void FrameworkMonitor::DebugViewClearCallBack() {
 void FrameworkMonitor::ClaerLogCount() {
   logCount.clear();
   if (FrameworkMonitorUIRef* ui = frameworkMonitorUI) {
-    SetLabel(ui->debug_LogLable, "<sprite=0>0");
-    SetLabel(ui->debug_WarningLable, "<sprite=1>0");
-    SetLabel(ui->debug_ErrorLable, "<sprite=2>0");
+    for (Group g : {Group::Log, Group::Warning, Group::Error}) ShowCount(*ui, g, 0);
   }
 }
 
