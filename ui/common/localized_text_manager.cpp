@@ -120,17 +120,9 @@ void LocalizedTextManager::TranslationLasting(engine::Text* text, const std::str
 }
 
 void LocalizedTextManager::RefreshAllLastingText() {
-  std::vector<engine::Text*> nullKey;
-  std::vector<std::pair<engine::Text*, TextClass>> live;
-  for (const auto& [label, entry] : AllLocalTexts) {
-    if (entry.text) {
-      live.emplace_back(label, entry);
-    } else {
-      nullKey.push_back(label);
-    }
-  }
-  for (const auto& [label, entry] : live) TranslationLasting(label, entry.keyStr, entry.formatList, entry.language);
-  for (engine::Text* label : nullKey) AllLocalTexts.erase(label);
+  // Destroyed labels leave; every other one is set again from its own record.
+  std::erase_if(AllLocalTexts, [](const auto& e) { return !e.second.text; });
+  for (const auto& [label, entry] : AllLocalTexts) Translation(label, entry.keyStr, entry.formatList, entry.language);
 }
 
 }  // namespace ui

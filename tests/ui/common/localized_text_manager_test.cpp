@@ -61,4 +61,25 @@ TEST_F(LocalizedTextTest, TemplatesLineBreaksAndArguments) {
   EXPECT_EQ(LocalizedTextManager::Translation("greet", std::vector<std::string>{"{1}", "z"}, 10), "Hi z, z");
 }
 
+TEST_F(LocalizedTextTest, RefreshSetsLastingLabelsAgainAndDropsDestroyedOnes) {
+  LocalizedTextManager::AllLocalTexts.clear();
+  auto* kept = engine::GameObject::Create("Kept")->AddComponent<engine::Text>();
+  auto* gone = engine::GameObject::Create("Gone")->AddComponent<engine::Text>();
+  auto* once = engine::GameObject::Create("Once")->AddComponent<engine::Text>();
+  LocalizedTextManager::TranslationLasting(kept, "[greet]", std::vector<std::string>{"[name]", "!"}, 42);
+  LocalizedTextManager::TranslationLasting(gone, "[a]", std::nullopt, 42);
+  LocalizedTextManager::Translation(once, "[a]", std::nullopt, 42);
+  EXPECT_EQ(kept->text(), "Hi Ann, !");
+  ASSERT_EQ(LocalizedTextManager::AllLocalTexts.size(), 2u);
+
+  engine::Object::DestroyImmediate(gone->gameObject());
+  engine::PlayerPrefs::SetInt("语言", 6);
+  LocalizedTextManager::RefreshAllLastingText();
+  EXPECT_EQ(kept->text(), "你好名字");
+  EXPECT_EQ(once->text(), "1");  // not registered: stays as set
+  ASSERT_EQ(LocalizedTextManager::AllLocalTexts.size(), 1u);
+  EXPECT_EQ(LocalizedTextManager::AllLocalTexts.begin()->first, kept);
+  LocalizedTextManager::AllLocalTexts.clear();
+}
+
 }  // namespace uitext
