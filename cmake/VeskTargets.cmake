@@ -40,7 +40,9 @@ function(vesk_layer_tests layer)
   target_link_libraries(${layer}_tests PRIVATE ${ARG_DEPS} vesk_test_support GTest::gtest_main GTest::gmock Threads::Threads)
   vesk_keep_layers(${layer}_tests)
   vesk_warnings(${layer}_tests)
+  # One variable per property: a list in ENVIRONMENT loses its second entry here.
   gtest_discover_tests(${layer}_tests DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "VESK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "VESK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "VESK_BINARY_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()

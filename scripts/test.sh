@@ -10,7 +10,7 @@ echo "== build (default) =="
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 echo "== tests (default) =="
-VESK_BINARY_DIR="$PWD/build/default" ctest --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
 
 if [ "${VESK_SKIP_SANITIZE:-0}" != "1" ]; then
   echo "== build (sanitize) =="
@@ -18,5 +18,5 @@ if [ "${VESK_SKIP_SANITIZE:-0}" != "1" ]; then
   cmake --build --preset sanitize -j "$jobs"
   echo "== tests (sanitize) =="
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    VESK_BINARY_DIR="$PWD/build/sanitize" ctest --preset sanitize -j "$jobs"
+    ctest --preset sanitize -j "$jobs"
 fi
