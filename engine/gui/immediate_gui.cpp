@@ -37,7 +37,7 @@ bool GUI::Button(Rect rect, const std::string& text) {
   Rect r = Place(rect);
   s.building.push_back({GUIControl::Kind::Button, r, text, 0});
   for (auto it = s.current.begin(); it != s.current.end(); ++it) {
-    if (it->x >= r.x && it->x < r.x + r.width && it->y >= r.y && it->y < r.y + r.height) {
+    if (r.Contains(*it)) {
       s.current.erase(it);
       return true;
     }
