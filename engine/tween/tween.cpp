@@ -201,11 +201,15 @@ void GoTo(Core& c, float position) {
   }
 }
 
-void Complete(Core& c) {
-  if (!c.active || c.complete || c.loops < 0) return;
+void JumpTo(Core& c, float position) {
   if (!c.started) Start(c);
   c.delayElapsed = c.delay;
-  if (c.active) GoTo(c, TotalDuration(c));
+  if (c.active) GoTo(c, position);
+}
+
+void Complete(Core& c) {
+  if (!c.active || c.complete || c.loops < 0) return;
+  JumpTo(c, TotalDuration(c));
 }
 
 void Kill(Core& c, bool complete) {
@@ -359,9 +363,7 @@ template <class Self>
 void TweenOps<Self>::Goto(float seconds, bool andPlay) {
   Core* r = tween_detail::Root(core_.get());
   if (!r || !r->active) return;
-  if (!r->started) tween_detail::Start(*r);
-  r->delayElapsed = r->delay;
-  if (r->active) tween_detail::GoTo(*r, seconds);
+  tween_detail::JumpTo(*r, seconds);
   r->playing = andPlay;
 }
 template <class Self>

@@ -65,6 +65,8 @@ Core* Root(Core* c);
 float TotalDuration(const Core& c);  // infinity for endless loops
 void Start(Core& c);
 void GoTo(Core& c, float position);
+// GoTo from outside the run: starts the tween first and skips what is left of its delay.
+void JumpTo(Core& c, float position);
 void Complete(Core& c);
 void Kill(Core& c, bool complete);
 void Restart(Core& c);
