@@ -37,34 +37,30 @@ json Tree() {
   return root;
 }
 
-void BM_InstantiateTemplate50(benchmark::State& state) {
-  engine::EngineConfig cfg;
-  cfg.clock = std::make_shared<engine::ManualClock>();
-  engine::Engine e(cfg);
-  engine::Template t("Root", Tree());
+// Times Instantiate(source) alone: each copy is destroyed outside the timing.
+template <class Source>
+void TimeInstantiate(benchmark::State& state, const Source& source) {
   for (auto _ : state) {
-    engine::GameObject* g = engine::Instantiate(t);
+    engine::GameObject* g = engine::Instantiate(source);
     benchmark::DoNotOptimize(g);
     state.PauseTiming();
     engine::Object::DestroyImmediate(g);
     state.ResumeTiming();
   }
 }
+
+void BM_InstantiateTemplate50(benchmark::State& state) {
+  engine::Engine e(engine::EngineConfig{std::make_shared<engine::ManualClock>()});
+  engine::Template t("Root", Tree());
+  TimeInstantiate(state, t);
+}
 BENCHMARK(BM_InstantiateTemplate50)->Unit(benchmark::kNanosecond);
 
 void BM_InstantiateLiveCopy50(benchmark::State& state) {
-  engine::EngineConfig cfg;
-  cfg.clock = std::make_shared<engine::ManualClock>();
-  engine::Engine e(cfg);
+  engine::Engine e(engine::EngineConfig{std::make_shared<engine::ManualClock>()});
   engine::Template t("Root", Tree());
   engine::GameObject* original = engine::Instantiate(t);
-  for (auto _ : state) {
-    engine::GameObject* g = engine::Instantiate(original);
-    benchmark::DoNotOptimize(g);
-    state.PauseTiming();
-    engine::Object::DestroyImmediate(g);
-    state.ResumeTiming();
-  }
+  TimeInstantiate(state, original);
 }
 BENCHMARK(BM_InstantiateLiveCopy50)->Unit(benchmark::kNanosecond);
 
