@@ -92,7 +92,7 @@ void SdkMobile::SaveToCloud(const std::string& data, ResultCallback callback) {
   }
   isUploading = true;
   // Every path of the request answers once (a failure too), so the flag always clears.
-  o->OldCommitArchive(data, o->archiveVersion() + 1, [this, callback](int code, const std::string& text) {
+  o->SaveToCloud(data, [this, callback](int code, const std::string& text) {
     isUploading = false;
     if (callback) callback(code, text);
   });

@@ -64,7 +64,7 @@ void TestGui::Start() {
       return;
     }
     saveArmed = false;
-    if (auto* o = OrvikService::Instance()) o->OldCommitArchive("123456", o->archiveVersion() + 1, &TestGui::ShowCall);
+    if (auto* o = OrvikService::Instance()) o->SaveToCloud("123456", &TestGui::ShowCall);
   });
   BtnList.emplace_back("config", [] {
     if (auto* o = OrvikService::Instance()) {
