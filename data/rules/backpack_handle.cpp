@@ -28,10 +28,6 @@ std::vector<ItemInfo>::iterator FindEntry(std::vector<ItemInfo>& list, int32_t i
   return std::find_if(list.begin(), list.end(), [&](const ItemInfo& i) { return i.id == id && i.uuid == uuid; });
 }
 
-bool IsEquipmentType(ItemType type) {
-  return type == ItemType::Weapon || type == ItemType::Medicine || type == ItemType::Necklace || type == ItemType::Ring;
-}
-
 // The upload-forcing ids: the hero unlock items and diamonds.
 bool ForcesUpload(int32_t id) { return (id >= 101 && id <= 801 && id % 100 == 1) || id == 1002; }
 
@@ -295,6 +291,10 @@ void BackpackHandle::Refresh(ItemType type, int32_t id) {
   if (type != ItemType::Material) return;
   CoinChange.Invoke(id);
   if (ForcesUpload(id) && SaveRecordHooks::UpCloud) SaveRecordHooks::UpCloud(true, false, nullptr);
+}
+
+bool BackpackHandle::IsEquipmentType(ItemType type) {
+  return type == ItemType::Weapon || type == ItemType::Medicine || type == ItemType::Necklace || type == ItemType::Ring;
 }
 
 ItemType BackpackHandle::GetEquipType(int32_t equipmentLevelId) {

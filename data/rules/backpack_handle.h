@@ -58,6 +58,8 @@ class BackpackHandle {
 
   // The slot type of an EquipmentLevel id (ItemType::None when its rows are missing).
   static Table::ItemType GetEquipType(int32_t equipmentLevelId);
+  // Weapon, Medicine, Necklace or Ring: the types kept as single gear pieces.
+  static bool IsEquipmentType(Table::ItemType type);
 };
 
 }  // namespace data

@@ -11,8 +11,6 @@
 namespace data {
 namespace {
 
-using Table::ItemType;
-
 constexpr int32_t kGoldOffers = 3;
 constexpr int32_t kSilverOffers = 6;
 constexpr size_t kRedrawAtOrBelow = 8;
@@ -20,16 +18,12 @@ constexpr int64_t kRefreshStep = 21600;
 
 EndlessDetail& Endless() { return DataBase::CurrentData().roleInfo.endless; }
 
-bool IsEquipmentType(ItemType type) {
-  return type == ItemType::Weapon || type == ItemType::Medicine || type == ItemType::Necklace || type == ItemType::Ring;
-}
-
 // The offer of a row, with its own copy of the row; false when its gear does not exist.
 bool MakeOffer(const Table::Config& config, const Table::EndlessShopDefine& row, EndlessStoreItem& offer) {
   offer = EndlessStoreItem{};
   offer.data = Table::Copy::Clone(row);
   Table::Item& item = offer.data->item;
-  if (!IsEquipmentType(item.type)) return true;
+  if (!BackpackHandle::IsEquipmentType(item.type)) return true;
   const Table::EquipmentLevelDefine* level = config.GetEquipmentLevelByid(item.id);
   if (!level) {
     // The row names a kind: the offer is its first level.

@@ -12,7 +12,6 @@
 namespace data {
 namespace {
 
-using Table::ItemType;
 using Table::StoreDefine;
 using Table::StoreType;
 
@@ -30,15 +29,10 @@ std::optional<std::vector<StoreItem>>& RetiredPack() {
   return retired;
 }
 
-bool IsEquipment(ItemType type) {
-  return type == ItemType::Weapon || type == ItemType::Medicine || type == ItemType::Necklace ||
-         type == ItemType::Ring;
-}
-
 // The affixes a gear good comes with, as a new piece of its kind would have them.
 std::vector<EntryBackPack> GoodEntries(const StoreDefine& row) {
   const Table::Config* config = Tables();
-  if (!config || row.item.empty() || !IsEquipment(row.item.front().type)) return {};
+  if (!config || row.item.empty() || !BackpackHandle::IsEquipmentType(row.item.front().type)) return {};
   const Table::EquipmentLevelDefine* level = config->GetEquipmentLevelByid(row.item.front().id);
   const Table::EquipmentDefine* kind = level ? config->GetEquipmentByid(level->kind) : nullptr;
   return kind ? BackpackHandle::NewEntries(*kind) : std::vector<EntryBackPack>{};
