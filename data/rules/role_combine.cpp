@@ -119,11 +119,6 @@ void Apply(RoleCombineData& d, GeneralSkillDefine& bonus, const Table::EntryAttr
   }
 }
 
-EquipBase* SlotOf(RoleEquip& equip, int i) {
-  EquipBase* slots[] = {&equip.weaponEquip, &equip.medicineEquip, &equip.necklaceEquip, &equip.ringEquip};
-  return slots[i];
-}
-
 }  // namespace
 
 std::optional<RoleCombineData> RoleHandle::GetRoleBaseData(int32_t id) {
@@ -160,12 +155,9 @@ std::optional<RoleCombineData> RoleHandle::GetRoleCombineData(int32_t id) {
   const Table::Config& config = *ConfigHandle::Config();
   GeneralSkillDefine bonus;
 
-  static constexpr Table::ItemType kSlotTypes[] = {Table::ItemType::Weapon, Table::ItemType::Medicine,
-                                                   Table::ItemType::Necklace, Table::ItemType::Ring};
-  for (int i = 0; i < 4; ++i) {
-    const int64_t uuid = SlotOf(GetRoleEquip(), i)->uuid;
-    if (uuid <= 0) continue;
-    const ItemInfo* piece = BackpackHandle::GetItemInfoByUUID(kSlotTypes[i], uuid);
+  for (Table::ItemType slot : {Table::ItemType::Weapon, Table::ItemType::Medicine, Table::ItemType::Necklace,
+                               Table::ItemType::Ring}) {
+    const ItemInfo* piece = BackpackHandle::GetItemInfoByUUID(slot, GetRoleEquip(slot));
     if (!piece) continue;
     const Table::EquipmentLevelDefine* level = config.GetEquipmentLevelByid(piece->id);
     if (!level) continue;
