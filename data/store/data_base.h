@@ -75,9 +75,6 @@ class DataBase : public framework::WorkBehaviour {
   // The live store the rule classes work on (the latest one made and not disposed).
   static DataBase* Current();
   static DataSave& CurrentData();
-
- private:
-  bool uploading_ = false;
 };
 
 }  // namespace data
