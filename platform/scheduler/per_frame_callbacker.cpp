@@ -35,7 +35,6 @@ struct PerFrameCallbacker::State {
   std::atomic<std::size_t> queued{0};
   std::map<std::string, engine::RoutineHandle> scheduleMap;
   float refreshScheduleMapTimer = 0;
-  float deltaTime = 0;
 };
 
 PerFrameCallbacker::State& PerFrameCallbacker::S() {
@@ -166,7 +165,6 @@ void PerFrameCallbacker::LateUpdate() { Pass(); }
 void PerFrameCallbacker::Pass() {
   State& s = S();
   const float dt = PerFrameDeltaTime();
-  s.deltaTime = dt;
 
   PerFrameEvent.Raise();
 
