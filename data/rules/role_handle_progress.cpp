@@ -142,7 +142,7 @@ void RoleHandle::SetOldIdel() {
   IdleDetail& idle = Role().idle;
   if (HasIdleLevel()) {
     idle.oldAward = GetAllAward();
-    idle.oldTime = GetNowTime() + idle.oldTime;
+    idle.oldTime = GetAllTime();
   }
   idle.nowStartTime = Now();
   Save();
