@@ -31,15 +31,6 @@ std::vector<ItemInfo>::iterator FindEntry(std::vector<ItemInfo>& list, int32_t i
 // The upload-forcing ids: the hero unlock items and diamonds.
 bool ForcesUpload(int32_t id) { return (id >= 101 && id <= 801 && id % 100 == 1) || id == 1002; }
 
-// The EquipmentLevel row of an id and the Equipment row of its kind.
-bool EquipRows(int32_t id, const Table::EquipmentLevelDefine*& level, const Table::EquipmentDefine*& kind) {
-  const Table::Config* tables = Tables();
-  if (!tables) return false;
-  level = tables->GetEquipmentLevelByid(id);
-  kind = level ? tables->GetEquipmentByid(level->kind) : nullptr;
-  return level && kind;
-}
-
 ItemInfo* StorePiece(int32_t id, std::vector<EntryBackPack> entries, ItemType slot) {
   ItemInfo piece;
   piece.id = id;
@@ -157,17 +148,13 @@ std::vector<EntryBackPack> BackpackHandle::NewEntries(const Table::EquipmentDefi
 }
 
 ItemInfo* BackpackHandle::AddNewEquipment(int32_t id) {
-  const Table::EquipmentLevelDefine* level = nullptr;
-  const Table::EquipmentDefine* kind = nullptr;
-  if (!EquipRows(id, level, kind)) return nullptr;
-  return StorePiece(id, NewEntries(*kind), kind->type);
+  const Table::EquipmentDefine* kind = GetEquipKind(id);
+  return kind ? StorePiece(id, NewEntries(*kind), kind->type) : nullptr;
 }
 
 ItemInfo* BackpackHandle::AddNewEquipment(int32_t id, const std::vector<EntryBackPack>& entries) {
-  const Table::EquipmentLevelDefine* level = nullptr;
-  const Table::EquipmentDefine* kind = nullptr;
-  if (!EquipRows(id, level, kind)) return nullptr;
-  return StorePiece(id, entries, kind->type);
+  const Table::EquipmentDefine* kind = GetEquipKind(id);
+  return kind ? StorePiece(id, entries, kind->type) : nullptr;
 }
 
 const ItemInfo& BackpackHandle::AddNewEquipment(const ItemInfo& piece) {
@@ -297,10 +284,15 @@ bool BackpackHandle::IsEquipmentType(ItemType type) {
   return type == ItemType::Weapon || type == ItemType::Medicine || type == ItemType::Necklace || type == ItemType::Ring;
 }
 
+const Table::EquipmentDefine* BackpackHandle::GetEquipKind(int32_t equipmentLevelId) {
+  const Table::Config* tables = Tables();
+  const Table::EquipmentLevelDefine* level = tables ? tables->GetEquipmentLevelByid(equipmentLevelId) : nullptr;
+  return level ? tables->GetEquipmentByid(level->kind) : nullptr;
+}
+
 ItemType BackpackHandle::GetEquipType(int32_t equipmentLevelId) {
-  const Table::EquipmentLevelDefine* level = nullptr;
-  const Table::EquipmentDefine* kind = nullptr;
-  return EquipRows(equipmentLevelId, level, kind) ? kind->type : ItemType::None;
+  const Table::EquipmentDefine* kind = GetEquipKind(equipmentLevelId);
+  return kind ? kind->type : ItemType::None;
 }
 
 }  // namespace data

@@ -56,6 +56,8 @@ class BackpackHandle {
   static std::vector<EntryBackPack> NewEntries(const Table::EquipmentDefine& kind);
   static void Refresh(Table::ItemType type, int32_t id);
 
+  // The Equipment row of an EquipmentLevel id's kind; null when either row is missing.
+  static const Table::EquipmentDefine* GetEquipKind(int32_t equipmentLevelId);
   // The slot type of an EquipmentLevel id (ItemType::None when its rows are missing).
   static Table::ItemType GetEquipType(int32_t equipmentLevelId);
   // Weapon, Medicine, Necklace or Ring: the types kept as single gear pieces.

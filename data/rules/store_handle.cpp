@@ -31,10 +31,8 @@ std::optional<std::vector<StoreItem>>& RetiredPack() {
 
 // The affixes a gear good comes with, as a new piece of its kind would have them.
 std::vector<EntryBackPack> GoodEntries(const StoreDefine& row) {
-  const Table::Config* config = Tables();
-  if (!config || row.item.empty() || !BackpackHandle::IsEquipmentType(row.item.front().type)) return {};
-  const Table::EquipmentLevelDefine* level = config->GetEquipmentLevelByid(row.item.front().id);
-  const Table::EquipmentDefine* kind = level ? config->GetEquipmentByid(level->kind) : nullptr;
+  if (row.item.empty() || !BackpackHandle::IsEquipmentType(row.item.front().type)) return {};
+  const Table::EquipmentDefine* kind = BackpackHandle::GetEquipKind(row.item.front().id);
   return kind ? BackpackHandle::NewEntries(*kind) : std::vector<EntryBackPack>{};
 }
 
