@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/anim/curve_field.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -61,15 +62,7 @@ std::shared_ptr<AnimationClip> ClipFromJson(const json& j) {
       Debug::LogError("Animation clip " + clip->name() + ": unknown property \"" + prop + "\"");
       continue;
     }
-    std::vector<Keyframe> keys;
-    for (const json& k : List(c, "keys")) {
-      if (!k.is_array() || k.size() < 2 || !k[0].is_number() || !k[1].is_number()) continue;
-      Keyframe key(k[0].get<float>(), k[1].get<float>());
-      if (k.size() > 2 && k[2].is_number()) key.inTangent = k[2].get<float>();
-      if (k.size() > 3 && k[3].is_number()) key.outTangent = k[3].get<float>();
-      keys.push_back(key);
-    }
-    clip->AddBinding({Str(c, "path"), static_cast<ClipProperty>(p), AnimationCurve(std::move(keys))});
+    clip->AddBinding({Str(c, "path"), static_cast<ClipProperty>(p), AnimationCurve(KeysFromJson(List(c, "keys")))});
   }
   return clip;
 }
@@ -188,9 +181,9 @@ json AnimatorControllerToJson(const AnimatorController& c) {
     seen.push_back(clip);
     json curves = json::array();
     for (const ClipBinding& b : clip->bindings()) {
-      json keys = json::array();
-      for (const Keyframe& k : b.curve.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
-      curves.push_back({{"path", b.path}, {"property", kProperties[static_cast<int>(b.property)]}, {"keys", keys}});
+      curves.push_back({{"path", b.path},
+                        {"property", kProperties[static_cast<int>(b.property)]},
+                        {"keys", KeysToJson(b.curve.keys())}});
     }
     clips.push_back({{"name", clip->name()}, {"length", clip->length()}, {"loop", clip->isLooping()}, {"curves", curves}});
   }
