@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/math.h"
+
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {
@@ -34,15 +35,15 @@ float EaseValue(Ease ease, float t) {
   if (t >= 1) return 1;
   auto pow = [](float x, float n) { return std::pow(x, n); };
   auto inElastic = [](float x) {
-    return -std::pow(2.0f, 10 * (x - 1)) * std::sin((x - 1 - 0.075f) * (2 * kPi) / 0.3f);
+    return -std::pow(2.0f, 10 * (x - 1)) * std::sin((x - 1 - 0.075f) * (2 * Mathf::PI) / 0.3f);
   };
   auto inBack = [](float x) { return x * x * ((kBack + 1) * x - kBack); };
   switch (ease) {
     case Ease::Unset:
     case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1);
+    case Ease::InSine: return 1 - std::cos(t * Mathf::PI / 2);
+    case Ease::OutSine: return std::sin(t * Mathf::PI / 2);
+    case Ease::InOutSine: return -0.5f * (std::cos(Mathf::PI * t) - 1);
     case Ease::InQuad: return t * t;
     case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
     case Ease::InOutQuad: return InOut(t, [](float x) { return x * x; });
