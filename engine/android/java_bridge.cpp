@@ -154,8 +154,7 @@ void GameCenterJava::StartLevel(const std::string&) {}
 void GameCenterJava::OutLevel(const std::string&, bool) {}
 
 void GameCenterJava::OpenHtml(const Activity&, const std::string& url) {
-  lastUrl_ = url;
-  (void)url;  // the address carries the player's ids: not logged
+  lastUrl_ = url;  // not logged: the address carries the player's ids
 }
 
 void GameCenterJava::ExitGame(const Activity&) { initialized_ = false; }
