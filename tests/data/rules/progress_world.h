@@ -18,10 +18,11 @@
 #include "framework/time/framework_fixture.h"
 #include "platform/sdk/sdk_fuc.h"
 #include "support/temp_dir.h"
+#include "tests/data/store/quiet_sdk.h"
 
 namespace vesk_test {
 
-class RecordingSdk : public platform::SdkBase {
+class RecordingSdk : public QuietSdk {
  public:
   std::vector<std::string> events;
   std::vector<platform::EventLabel> labels;
@@ -35,18 +36,6 @@ class RecordingSdk : public platform::SdkBase {
     ++uploads;
     if (callback) callback(1, "");
   }
-  void BuyProduct(const std::string&, const std::string&, const std::string&, const std::string&,
-                  platform::ResultCallback) override {}
-  void DealMissingOrder(std::function<void(bool, std::map<std::string, std::any>)>) override {}
-  bool IsAdReady(const std::string&) override { return false; }
-  void OpenAd(const std::string&, platform::ResultCallback, std::function<void()>) override {}
-  void StartLevel(const std::string&) override {}
-  void OutLevel(const std::string&, bool) override {}
-  void Login(const std::string&, platform::ResultCallback) override {}
-  void SubmitLeaderboard(const std::string&, int64_t) override {}
-  void ShowLeaderBoard(const std::string&, int32_t) override {}
-  void LoadFromCloud(platform::ResultCallback) override {}
-  void ReStartGame() override {}
 };
 
 class ProgressWorld : public FrameworkTest {

@@ -23,28 +23,16 @@
 #include "platform/sdk/sdk_fuc.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
+#include "tests/data/store/quiet_sdk.h"
 
 namespace vesk_test {
 
-class FakeCloud : public platform::SdkBase {
+class FakeCloud : public QuietSdk {
  public:
-  void BuyProduct(const std::string&, const std::string&, const std::string&, const std::string&,
-                  platform::ResultCallback) override {}
-  void DealMissingOrder(std::function<void(bool, std::map<std::string, std::any>)>) override {}
-  bool IsAdReady(const std::string&) override { return false; }
-  void OpenAd(const std::string&, platform::ResultCallback, std::function<void()>) override {}
-  void LogEvent(const std::string&, const platform::EventLabel*) override {}
-  void StartLevel(const std::string&) override {}
-  void OutLevel(const std::string&, bool) override {}
-  void Login(const std::string&, platform::ResultCallback) override {}
-  void SubmitLeaderboard(const std::string&, int64_t) override {}
-  void ShowLeaderBoard(const std::string&, int32_t) override {}
   void SaveToCloud(const std::string& data, platform::ResultCallback callback) override {
     uploads.push_back(data);
     pending.push_back(std::move(callback));
   }
-  void LoadFromCloud(platform::ResultCallback) override {}
-  void ReStartGame() override {}
 
   // Answers the oldest upload still waiting.
   void Answer(int code) {
