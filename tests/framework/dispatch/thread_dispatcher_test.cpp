@@ -79,7 +79,9 @@ TEST_F(ThreadDispatcherTest, PushesFromManyThreadsRunOnceEachInTheirThreadsOrder
   }
   while (finished.load() < kThreads) Step();
   for (auto& p : pushers) p.join();
-  Step(2);
+  // The pushers may be done before the first pass; a new dispatcher's first update
+  // comes one pass after it was made, then one swap and one run.
+  Step(3);
   for (int t = 0; t < kThreads; ++t) {
     ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kPushes)) << "thread " << t;
     for (int i = 0; i < kPushes; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
