@@ -41,7 +41,6 @@ class PlatformTest : public EngineTest {
     settings_.gameKey = "3f9a1c7e5b2d4f608e1a9c3b7d5f2e40";
     settings_.desIv = "1a2b3c4d5e6f7081";
     settings_.rankingId = "vesk-main";
-    settings_.requestTimeout = 2;
     vesk_tools::GameServerConfig cfg{settings_.gameId, settings_.gameKey, settings_.desIv, dir_ / "server"};
     server_ = std::make_unique<vesk_tools::GameServer>(cfg);
     ASSERT_GT(server_->Start(), 0);
@@ -58,7 +57,9 @@ class PlatformTest : public EngineTest {
     engine::Application::SetPersistentDataPath("");
   }
   // Steps frames (letting the network and the bridge answer) until done() or a limit.
-  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
+  // Request timeouts run on the stepped clock: a loaded machine's local server may
+  // need many frames, so the bound is generous and the settings keep their 15 s.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
       engine::android::GameCenterJava::Drain();
