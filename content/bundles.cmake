@@ -2,6 +2,7 @@
 # of content/resources into bin/Resources.
 file(GLOB_RECURSE vesk_bundle_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/bundles.json
+  ${CMAKE_CURRENT_SOURCE_DIR}/bundles/*
   ${CMAKE_CURRENT_SOURCE_DIR}/templates/*
   ${CMAKE_CURRENT_SOURCE_DIR}/sprites/*
   ${CMAKE_CURRENT_SOURCE_DIR}/sounds/*

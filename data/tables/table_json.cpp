@@ -54,7 +54,9 @@ std::unique_ptr<Config> ReadTableSources(const std::filesystem::path& folder) {
   const auto& names = TableNames();
   auto config = std::make_unique<Config>();
   for (const auto& file : files) {
-    const std::string table = file.stem().string();
+    // "Languages.json" and its fragments "Languages.<part>.json" all feed one table.
+    std::string table = file.filename().string();
+    table = table.substr(0, table.find('.'));
     if (std::find(names.begin(), names.end(), table) == names.end()) {
       throw TableError(file.filename().string() + ": no table named \"" + table + "\"");
     }

@@ -122,17 +122,31 @@ ContentBuildResult BuildContent(const std::string& sourceFolder, const std::stri
   ContentBuildResult result;
   auto error = [&](const std::string& e) { result.errors.push_back(e); };
   fs::path src(sourceFolder), out(streamingFolder);
-  std::string text;
-  if (!ReadFile(src / "bundles.json", text)) {
-    error("cannot read " + (src / "bundles.json").string());
-    return result;
+  // "bundles.json", then every "bundles/*.json" in name order, each {"bundles": [...]}.
+  std::vector<fs::path> lists{src / "bundles.json"};
+  {
+    std::vector<fs::path> more;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(src / "bundles", ec)) {
+      if (entry.path().extension() == ".json") more.push_back(entry.path());
+    }
+    std::sort(more.begin(), more.end());
+    lists.insert(lists.end(), more.begin(), more.end());
   }
-  json doc = json::parse(text, nullptr, false);
-  if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
-    error("bundles.json: no \"bundles\" list");
-    return result;
+  json bundles = json::array();
+  for (const fs::path& list : lists) {
+    std::string text;
+    if (!ReadFile(list, text)) {
+      error("cannot read " + list.string());
+      return result;
+    }
+    json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
+      error(list.filename().string() + ": no \"bundles\" list");
+      return result;
+    }
+    for (json& b : doc["bundles"]) bundles.push_back(std::move(b));
   }
-  const json& bundles = doc["bundles"];
 
   // Bundle names and indexes (the address book bundle comes last).
   std::vector<std::string> indexes;

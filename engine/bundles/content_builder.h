@@ -4,7 +4,7 @@
 // "config/abconfig.bundle" (text asset "assetsbundle"), "bundlelist.json" with MD5
 // hashes and sizes, and copies the folder "resources/" into the built-in resources.
 //
-// bundles.json:
+// bundles.json, then every bundles/*.json in name order (each the same form):
 //   {"bundles": [{"name": "ui/loading.bundle", "deps": ["common/atlas.bundle"], "scenes": false,
 //                 "assets": [{"kind": "Template", "name": "X", "file": "templates/X.json"},
 //                            {"kind": "Sprite", "name": "bg", "generate": {"shape": "rect",

@@ -9,6 +9,7 @@
 #include "engine/resources/resources.h"
 #include "data/tables/table_json.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 #include "table_fixture.h"
 
 namespace data {
@@ -76,6 +77,26 @@ TEST_F(ConfigHandleTest, BuiltTableFileHoldsTheSampleSources) {
   });
   EXPECT_GT(rows, 0u);
   EXPECT_EQ(log_.Count(engine::LogType::Error), 0);
+}
+
+// Content areas keep their rows in fragments "<Table>.<part>.json" beside "<Table>.json";
+// all of them feed the one table, in file-name order.
+TEST_F(ConfigHandleTest, TableFragmentsFeedOneTable) {
+  vesk_test::TempDir dir;
+  std::filesystem::copy_file(SourceDir() / "content" / "tables" / "Consts.json", dir / "Consts.json");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen((dir / name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  write("Upgrade.json", R"([{"id": 1, "EXP": 50}])");
+  write("Upgrade.more.json", R"([{"id": 2, "EXP": 70}])");
+  const auto config = Table::ReadTableSources(dir.path());
+  ASSERT_EQ(config->Upgrade.size(), 2u);
+  EXPECT_EQ(config->GetUpgradeByid(2)->EXP, 70);
+  write("Nothing.more.json", "[]");
+  EXPECT_THROW(Table::ReadTableSources(dir.path()), Table::TableError);
 }
 
 }  // namespace
