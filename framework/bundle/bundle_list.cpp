@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "framework/json/bounded_json.h"
 
 namespace framework {
 namespace {
@@ -57,7 +58,7 @@ bool AnyPartIs(const std::string& path, const char* separators, std::initializer
 }  // namespace
 
 std::optional<AssetsBundleDownloadInfo> AssetsBundleDownloadInfo::Parse(const std::string& text) {
-  json doc = json::parse(text, nullptr, false);
+  json doc = ParseBoundedJson<json>(text);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   AssetsBundleDownloadInfo info;
   try {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/json/bounded_json.h"
 #include "platform/bridge/game_center.h"
 #include "platform/scheduler/per_frame_callbacker.h"
 #include "platform/server/orvik_service.h"
@@ -50,7 +51,7 @@ void SdkMobile::Login(const std::string&, ResultCallback callback) {
         if (callback) callback(code, text);
         return;
       }
-      nlohmann::json user = nlohmann::json::parse(text, nullptr, false);
+      nlohmann::json user = framework::ParseBoundedJson<nlohmann::json>(text);
       auto member = [&user](const char* k) {
         return (!user.is_discarded() && user.is_object() && user.contains(k) && user[k].is_string())
                    ? user[k].get<std::string>()

@@ -10,6 +10,7 @@
 #include "engine/crypto/crypto.h"
 #include "engine/net/web_request.h"
 #include "engine/text/format.h"
+#include "framework/json/bounded_json.h"
 #include "platform/settings/platform_setting.h"
 
 namespace platform {
@@ -128,7 +129,7 @@ std::string OrvikService::CheckError(bool transportFailed, const std::string& tr
   } else if (answer.empty()) {
     code = 0;
   } else {
-    nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+    nlohmann::json j = framework::ParseBoundedJson<nlohmann::json>(answer);
     std::optional<int64_t> c = j.is_discarded() ? std::nullopt : AnswerCode(j);
     if (!c) {
       // Not the server's form at all: still one failure for the caller.
@@ -202,7 +203,7 @@ void OrvikService::PostDecrypted(const std::string& path, nlohmann::ordered_json
       if (done) done(code, text);
       return;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = framework::ParseBoundedJson<nlohmann::json>(text);
     std::string data = (!j.is_discarded() && j.contains("data") && j["data"].is_string()) ? j["data"].get<std::string>() : "";
     auto plain = DecryptDES(data, sessionKey ? SessionKey() : CommonKey(), PlatformSetting::Current().IvBytes());
     // The cipher text is never handed on as if it were the answer.
@@ -234,7 +235,7 @@ void OrvikService::OldLogin(const std::string& uid, const std::string& uname, co
       if (callback) callback(code, text);
       return;
     }
-    nlohmann::json a = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json a = framework::ParseBoundedJson<nlohmann::json>(text);
     const nlohmann::json* data = (!a.is_discarded() && a.contains("data") && a["data"].is_object()) ? &a["data"] : nullptr;
     if (!data || !(*data).contains("tokenid") || !(*data).contains("userid")) {
       if (callback) callback(2, "code = -2,\r\nmsg=login answer without a session");
@@ -256,7 +257,7 @@ void OrvikService::ArchiveRequest(const std::string& path, const std::string& ar
       if (callback) callback(code, text);
       return;
     }
-    nlohmann::json a = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json a = framework::ParseBoundedJson<nlohmann::json>(text);
     if (a.is_discarded() || !a.is_object()) {
       if (callback) callback(2, "code = -2,\r\nmsg=archive answer is not an object");
       return;
@@ -349,7 +350,7 @@ void OrvikService::Login(const std::string& uid, const std::string& uname, const
   PostDecrypted("/api/Login/Login", std::move(j), false,
                 [this, callback = std::move(callback)](int code, const std::string& text) {
                   if (code == 1) {
-                    nlohmann::json a = nlohmann::json::parse(text, nullptr, false);
+                    nlohmann::json a = framework::ParseBoundedJson<nlohmann::json>(text);
                     if (!a.is_discarded() && a.is_object()) {
                       if (a.contains("userid")) _userId = MemberText(a["userid"]);
                       if (a.contains("tokenid")) _tokenId = MemberText(a["tokenid"]);
@@ -360,7 +361,7 @@ void OrvikService::Login(const std::string& uid, const std::string& uname, const
 }
 
 void OrvikService::DecryptDESUser(const std::string& path, const std::string& body, ResultCallback callback) {
-  nlohmann::ordered_json j = nlohmann::ordered_json::parse(body, nullptr, false);
+  nlohmann::ordered_json j = framework::ParseBoundedJson<nlohmann::ordered_json>(body);
   if (j.is_discarded() || !j.is_object()) {
     if (callback) callback(2, "code = -2,\r\nmsg=body is not a JSON object");
     return;
@@ -380,7 +381,7 @@ nlohmann::json OrvikService::GetMapChildNodeBy(const nlohmann::json& map, const 
     return nullptr;
   }
   const nlohmann::json& rootValue = map[keyRoot];
-  nlohmann::json node = rootValue.is_string() ? nlohmann::json::parse(rootValue.get<std::string>(), nullptr, false)
+  nlohmann::json node = rootValue.is_string() ? framework::ParseBoundedJson<nlohmann::json>(rootValue.get_ref<const std::string&>())
                                               : rootValue;
   if (node.is_discarded() || !node.is_object() || !node.contains(key)) {
     engine::Debug::Log("map[" + keyRoot + "] not found this key = " + key);
@@ -397,9 +398,9 @@ nlohmann::json OrvikService::GetMapChildNodeBy(const nlohmann::json& map, const 
 
 void OrvikService::ApplyRemoteSettings(int code, const std::string& text) {
   if (code != 1) return;
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json j = framework::ParseBoundedJson<nlohmann::json>(text);
   nlohmann::json map = (!j.is_discarded() && j.is_object() && j.contains("Map")) ? j["Map"] : nlohmann::json();
-  if (map.is_string()) map = nlohmann::json::parse(map.get<std::string>(), nullptr, false);
+  if (map.is_string()) map = framework::ParseBoundedJson<nlohmann::json>(map.get_ref<const std::string&>());
   nlohmann::json v = GetMapChildNodeBy(map, "gameSetting", "enableLog");
   bool on = false;
   if (v.is_boolean()) {
@@ -416,21 +417,24 @@ void OrvikService::ApplyRemoteSettings(int code, const std::string& text) {
 }
 
 std::string RedactForLog(const std::string& jsonText) {
-  nlohmann::ordered_json j = nlohmann::ordered_json::parse(jsonText, nullptr, false);
+  nlohmann::ordered_json j = framework::ParseBoundedJson<nlohmann::ordered_json>(jsonText);
   if (j.is_discarded()) return "<" + std::to_string(jsonText.size()) + " bytes>";
   static const char* secret[] = {"token", "tokenid", "markid", "archive", "Archive", "sign", "data"};
-  std::function<void(nlohmann::ordered_json&)> walk = [&](nlohmann::ordered_json& v) {
-    if (!v.is_object()) return;
+  // A walk with its own stack: the depth of the answer never reaches the call stack.
+  std::vector<nlohmann::ordered_json*> pending{&j};
+  while (!pending.empty()) {
+    nlohmann::ordered_json& v = *pending.back();
+    pending.pop_back();
+    if (!v.is_object()) continue;
     for (auto it = v.begin(); it != v.end(); ++it) {
       bool hide = std::any_of(std::begin(secret), std::end(secret), [&](const char* k) { return it.key() == k; });
       if (hide && !it.value().is_object()) {
         it.value() = "***";
       } else {
-        walk(it.value());
+        pending.push_back(&it.value());
       }
     }
-  };
-  walk(j);
+  }
   return j.dump();
 }
 
