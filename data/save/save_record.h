@@ -1,13 +1,16 @@
 #pragma once
 // What the seven save records share: the path of the record's file, kept after
 // first use; Save, which queues the write on the background save thread and then
-// asks for a non-forced cloud upload; SaveMainThread, which writes at once; and the
-// tolerant reader that turns a damaged file into a logged "no save".
+// asks for a non-forced cloud upload; SaveMainThread, which writes at once; the hold
+// that keeps a damaged file which could not be set aside from being replaced; and the
+// reader that tells a missing file from a damaged one.
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "data/save/save_json.h"
 #include "engine/core/log.h"
+#include "framework/json/bounded_json.h"
 #include "framework/net/runtime.h"
 #include "framework/save/file_helper.h"
 
@@ -31,24 +34,34 @@ class SaveRecord {
   static void SetSavePath(std::string path) { _savePath = std::move(path); }
 
   void Save() const {
-    framework::FileHelper::SaveAsync(static_cast<const T&>(*this), SavePath());
+    if (!_writesHeld) framework::FileHelper::SaveAsync(static_cast<const T&>(*this), SavePath());
     if (SaveRecordHooks::UpCloud) SaveRecordHooks::UpCloud(false, false, nullptr);
   }
   // Throws when the file cannot be written.
-  void SaveMainThread() const { framework::FileHelper::SaveMainThread(static_cast<const T&>(*this), SavePath()); }
+  void SaveMainThread() const {
+    if (!_writesHeld) framework::FileHelper::SaveMainThread(static_cast<const T&>(*this), SavePath());
+  }
+
+  // While held, neither save form touches the file: the store holds a damaged file
+  // whose copy failed, so that nothing replaces the only copy of what it holds.
+  static void HoldWrites(bool held) { _writesHeld = held; }
+  static bool writesHeld() { return _writesHeld; }
 
   bool operator==(const SaveRecord&) const = default;
 
  private:
   static inline std::string _savePath;
+  static inline bool _writesHeld = false;
 };
 
 // Reads a record from its JSON text; false (and `out` untouched) when the text is not
-// a record of that kind.
+// a record of that kind: no JSON object, nested deeper than any record, or values of
+// the wrong kind.
 template <class T>
 bool ReadSaveText(const std::string& text, T& out, std::string* error = nullptr) {
   try {
-    SaveJson j = SaveJson::parse(text);
+    SaveJson j = framework::ParseBoundedJsonOrThrow<SaveJson>(text);
+    if (!j.is_object()) throw SaveFormatError("the text is no record");
     T fresh;
     SaveCodec::Read(j, fresh);
     out = std::move(fresh);
@@ -59,25 +72,37 @@ bool ReadSaveText(const std::string& text, T& out, std::string* error = nullptr)
   }
 }
 
-// Reads the record's file (its folder is created when missing). A missing or empty
-// file leaves `out` at its defaults and answers false; a damaged one (short, a count
-// beyond its end, bad JSON, values of the wrong kind) is logged and read the same way.
+// What reading a record's file found.
+enum class SaveFileState {
+  Missing,  // nothing at the path: the record keeps its defaults
+  Read,
+  Damaged,  // something is there but holds no record: empty, cut, unreadable, not a file ...
+};
+
+// Reads the record's file (its folder is created when missing). `out` changes only
+// when the answer is Read; for Damaged, `error` says why.
 template <class T>
-bool LoadSaveRecord(const std::string& path, T& out) {
+SaveFileState LoadSaveRecord(const std::string& path, T& out, std::string* error = nullptr) {
+  auto damaged = [&](const std::string& why) {
+    if (error) *error = why;
+    return SaveFileState::Damaged;
+  };
   std::string text;
   try {
     text = framework::FileHelper::LoadWholeText(path, true);
   } catch (const std::exception& e) {
-    engine::Debug::LogError("save file " + path + " is damaged and read as no save: " + e.what());
-    return false;
+    return damaged(e.what());
   }
-  if (text.empty()) return false;
-  std::string error;
-  if (!ReadSaveText(text, out, &error)) {
-    engine::Debug::LogError("save file " + path + " is damaged and read as no save: " + error);
-    return false;
+  if (text.empty()) {
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(path, ec).type();
+    if (type == std::filesystem::file_type::not_found) return SaveFileState::Missing;
+    return damaged(type == std::filesystem::file_type::regular ? "the file holds no record"
+                                                                : "the path holds no regular file");
   }
-  return true;
+  std::string why;
+  if (!ReadSaveText(text, out, &why)) return damaged(why);
+  return SaveFileState::Read;
 }
 
 }  // namespace data

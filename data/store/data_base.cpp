@@ -1,6 +1,7 @@
 #include "data/store/data_base.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "data/rules/pass_handle.h"
 #include "data/rules/role_handle.h"
@@ -12,8 +13,10 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/device/application.h"
+#include "engine/device/file_replace.h"
 #include "engine/device/player_prefs.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/json/bounded_json.h"
 #include "framework/save/file_helper.h"
 #include "framework/time/time.h"
 #include "platform/sdk/sdk_fuc.h"
@@ -26,6 +29,7 @@ DataBase* current = nullptr;
 bool uploading = false;
 
 constexpr int64_t kUpCloudInterval = 15;
+constexpr int kMaxDamagedCopies = 999;
 
 // Calls f(className, record) for the seven records in file order.
 template <class F>
@@ -46,25 +50,64 @@ void CopyAside(const std::string& path, const std::string& suffix) {
   if (ec) engine::Debug::LogError("could not keep a copy of " + path + ": " + ec.message());
 }
 
-// Reads one record's file. False when the file exists but cannot be read: the record
-// keeps its defaults and the damaged file is kept aside before anything overwrites it.
-template <class T>
-bool LoadRecord(const std::string& path, T& record) {
-  std::string text;
-  std::string error;
-  try {
-    text = framework::FileHelper::LoadWholeText(path, true);
-  } catch (const std::exception& e) {
-    error = e.what();
+// Copies a damaged save file to the first free "<path>.damaged.<n>", so that every
+// damaged start keeps its own copy. False, with the reason, when it cannot be copied.
+bool SetAside(const std::string& path, std::string& kept, std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    why = "it is not a regular file";
+    return false;
   }
-  if (error.empty()) {
-    if (text.empty()) return true;
-    if (ReadSaveText(text, record, &error)) return true;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    why = "it cannot be read";
+    return false;
   }
-  engine::Debug::LogError("save file " + path + " cannot be read (" + error + "); kept as " + path +
-                          ".damaged, the record starts from its defaults");
-  CopyAside(path, ".damaged");
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    const std::string candidate = path + ".damaged." + std::to_string(n);
+    if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
+    why = engine::ReplaceFile(candidate, bytes);
+    if (!why.empty()) return false;
+    kept = candidate;
+    return true;
+  }
+  why = "every copy name is taken";
   return false;
+}
+
+// A record that reads but cannot be the player's: i.dat without its first-start time.
+template <class T>
+bool UsableRecord(const T&) {
+  return true;
+}
+bool UsableRecord(const BaseInfo& base) { return base.firstTime > 0; }
+
+// Reads one record's file. A damaged file leaves the record at its defaults and is
+// copied aside before anything overwrites it; when the copy fails the record's writes
+// are held, so the file stays as it is.
+template <class T>
+SaveFileState LoadRecord(const std::string& path, T& record) {
+  std::string error;
+  SaveFileState state = LoadSaveRecord(path, record, &error);
+  if (state == SaveFileState::Read && !UsableRecord(record)) {
+    state = SaveFileState::Damaged;
+    error = "the record has no first-start time";
+    record = T{};
+  }
+  if (state != SaveFileState::Damaged) return state;
+  std::string kept;
+  std::string why;
+  if (SetAside(path, kept, why)) {
+    engine::Debug::LogError("save file " + path + " cannot be read (" + error + "); kept as " + kept +
+                            ", the record starts from its defaults");
+  } else {
+    T::HoldWrites(true);
+    engine::Debug::LogError("save file " + path + " cannot be read (" + error + ") and cannot be set aside (" + why +
+                            "): it is left as it is, and the record plays on from its defaults without being written");
+  }
+  return state;
 }
 
 int32_t LanguageSetting(engine::SystemLanguage language) {
@@ -93,7 +136,7 @@ std::unique_ptr<DataBase::DataSave> DataBase::DataSave::FromArchive(const std::s
   };
   SaveJson j;
   try {
-    j = SaveJson::parse(text);
+    j = framework::ParseBoundedJsonOrThrow<SaveJson>(text);
   } catch (const std::exception& e) {
     return fail(e.what());
   }
@@ -148,7 +191,8 @@ void DataBase::Init() {
   damagedRecords.clear();
   ForEachRecord(*data, [&](const char* name, auto& record) {
     using T = std::decay_t<decltype(record)>;
-    if (!LoadRecord(T::SavePath(), record)) damagedRecords.emplace_back(name);
+    T::HoldWrites(false);
+    if (LoadRecord(T::SavePath(), record) == SaveFileState::Damaged) damagedRecords.emplace_back(name);
   });
   TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
   FinishInit();

@@ -68,8 +68,9 @@ class DataBase : public framework::WorkBehaviour {
   void UpCloud(bool isForced, bool isTip, std::function<void(bool)> call);
   void OnDispose() override;
 
-  // Names of the records whose file existed but could not be read at the last Init;
-  // their damaged files were set aside next to them (".damaged").
+  // Names of the records whose file was there but held no usable record at the last
+  // Init. Each damaged file was copied aside (".damaged.<n>"), or, when that failed,
+  // left as it is with the record's writes held until the next Init.
   std::vector<std::string> damagedRecords;
 
   // The live store the rule classes work on (the latest one made and not disposed).

@@ -287,12 +287,12 @@ TEST_F(SaveFilesTest, SaveQueuesTheWriteThenAsksForANonForcedUpload) {
   framework::FileHelper::Queue().WaitIdle();
   EXPECT_EQ(uploads, (std::vector<std::tuple<bool, bool, bool>>{{false, false, false}}));
   RoleInfo back;
-  EXPECT_TRUE(LoadSaveRecord(RoleInfo::SavePath(), back));
+  EXPECT_EQ(LoadSaveRecord(RoleInfo::SavePath(), back), SaveFileState::Read);
   EXPECT_EQ(back.player.roleID, 5);
 
   r.player.roleID = 6;
   r.SaveMainThread();
-  EXPECT_TRUE(LoadSaveRecord(RoleInfo::SavePath(), back));
+  EXPECT_EQ(LoadSaveRecord(RoleInfo::SavePath(), back), SaveFileState::Read);
   EXPECT_EQ(back.player.roleID, 6);
   EXPECT_EQ(uploads.size(), 1u) << "the main-thread write asks for no upload";
 }
@@ -303,7 +303,7 @@ TEST_F(SaveFilesTest, SavePathIsThePersistentFolderAndTheRecordsFileName) {
   EXPECT_EQ(PassInfo::SavePath(), framework::Runtime::framerworkPersistentDataPath() + "/Data/pa.dat");
 }
 
-TEST_F(SaveFilesTest, DamagedFilesAreReportedAndReadAsNoSave) {
+TEST_F(SaveFilesTest, AMissingFileIsNoSaveAndAnythingElseThatHoldsNoRecordIsDamage) {
   auto count = [](int32_t n) {
     std::string s(4, '\0');
     for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(n) >> (8 * i)) & 0xFF);
@@ -311,29 +311,32 @@ TEST_F(SaveFilesTest, DamagedFilesAreReportedAndReadAsNoSave) {
   };
   const std::string good = R"({"player":{"roleID":2}})";
   const std::string damaged[] = {
+      "",                                         // present but empty
       "ab",                                       // shorter than the count
+      count(0),                                   // a zero count
       count(-1) + good,                           // negative count
       count(100) + good,                          // count beyond the file: truncated text
       count(static_cast<int32_t>(good.size() - 3)) + good,  // count cut inside the text
       count(5) + "{{{{{",                         // not JSON
+      count(4) + "null",                          // JSON, but no record
       count(14) + R"({"roles":"x"})",             // not a RoleInfo
+      count(400) + std::string(200, '[') + std::string(200, ']'),  // nested deeper than any record
   };
+  RoleInfo r;
+  EXPECT_EQ(LoadSaveRecord(RoleInfo::SavePath(), r), SaveFileState::Missing);
   for (const std::string& bytes : damaged) {
     WriteRaw(bytes);
-    log_.Clear();
-    RoleInfo r;
-    EXPECT_FALSE(LoadSaveRecord(RoleInfo::SavePath(), r));
+    std::string error;
+    EXPECT_EQ(LoadSaveRecord(RoleInfo::SavePath(), r, &error), SaveFileState::Damaged) << bytes.size() << " bytes";
     EXPECT_EQ(r, RoleInfo{});
-    EXPECT_TRUE(log_.Contains("read as no save")) << bytes.size() << " bytes";
+    EXPECT_FALSE(error.empty());
   }
-  WriteRaw("");
-  log_.Clear();
-  RoleInfo r;
-  EXPECT_FALSE(LoadSaveRecord(RoleInfo::SavePath(), r));
-  EXPECT_EQ(log_.Count(engine::LogType::Error), 0) << "an empty file is no save, not damage";
   WriteRaw(count(static_cast<int32_t>(good.size())) + good);
-  EXPECT_TRUE(LoadSaveRecord(RoleInfo::SavePath(), r));
+  EXPECT_EQ(LoadSaveRecord(RoleInfo::SavePath(), r), SaveFileState::Read);
   EXPECT_EQ(r.player.roleID, 2);
+  std::filesystem::remove(RoleInfo::SavePath());
+  std::filesystem::create_directory(RoleInfo::SavePath());
+  EXPECT_EQ(LoadSaveRecord(RoleInfo::SavePath(), r), SaveFileState::Damaged) << "a folder in the file's place";
 }
 
 // The highest level of each talent type: the first row met of a type counts as

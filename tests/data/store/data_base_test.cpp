@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "data/rules/role_handle.h"
 #include "framework/audio/audio_manager.h"
 #include "framework/time/time.h"
@@ -117,33 +119,110 @@ TEST_F(DataBaseTest, SaveAllWritesTheSevenFilesAndTheNextStoreReadsThemBack) {
   EXPECT_TRUE(store_->damagedRecords.empty());
 }
 
-TEST_F(DataBaseTest, AnUnreadableIdatIsNotANewPlayer) {
-  MakeStore(true);
-  engine::PlayerPrefs::SetInt("BGM", 0);
-  RoleHandle::UnlockRole(2);
-  RoleHandle::SetUseRole(2);
-  store_->SaveAll(false);
-  const size_t signIn = save().roleInfo.signIn.itemList.size();
-  WriteRaw("i.dat", std::string("\x40\x00\x00\x00{\"firstTi", 13));  // lost its tail
+// A save file with the 4-byte count of `text` in front.
+std::string Framed(const std::string& text) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+  return s + text;
+}
 
-  MakeStore(true);
-  EXPECT_EQ(store_->damagedRecords, std::vector<std::string>{"BaseInfo"});
-  EXPECT_TRUE(log_.Contains("i.dat"));
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("BGM", 1), 0);  // preferences kept
-  EXPECT_FALSE(framework::AudioManager::enableMusic);
-  EXPECT_EQ(RoleHandle::GetUseRole(), 2);
-  EXPECT_EQ(save().roleInfo.signIn.itemList.size(), signIn);
-  EXPECT_NE(save().baseInfo.firstTime, 0);
-  EXPECT_EQ(ReadRaw(SaveFile("i.dat.damaged")).size(), 13u);
+TEST_F(DataBaseTest, AnIdatThatIsThereButUnusableIsDamageNotANewPlayer) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty with `folder`: a folder stands in the file's place
+    bool folder = false;
+  };
+  const Case cases[] = {
+      {"lost its tail", std::string("\x40\x00\x00\x00{\"firstTi", 13)},
+      {"empty", ""},
+      {"zero count", std::string(4, '\0')},
+      {"null", Framed("null")},
+      {"no members", Framed("{}")},
+      {"no first-start time", Framed(R"({"version":1,"UpCloudCount":3})")},
+      {"nested too deep", Framed(R"({"version":)" + deep + "}")},
+      {"folder", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.path() + "/Data");
+    engine::PlayerPrefs::DeleteAll();
+    MakeStore(true);
+    engine::PlayerPrefs::SetInt("BGM", 0);
+    RoleHandle::UnlockRole(2);
+    RoleHandle::SetUseRole(2);
+    store_->SaveAll(false);
+    const size_t signIn = save().roleInfo.signIn.itemList.size();
+    std::filesystem::remove(SaveFile("i.dat"));
+    if (c.folder) {
+      std::filesystem::create_directories(SaveFile("i.dat") + "/inside");
+    } else {
+      WriteRaw("i.dat", c.bytes);
+    }
+
+    log_.Clear();
+    MakeStore(true);
+    EXPECT_EQ(store_->damagedRecords, std::vector<std::string>{"BaseInfo"});
+    EXPECT_TRUE(log_.Contains("i.dat"));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("BGM", 1), 0);  // preferences kept
+    EXPECT_FALSE(framework::AudioManager::enableMusic);
+    EXPECT_EQ(RoleHandle::GetUseRole(), 2);
+    EXPECT_EQ(save().roleInfo.signIn.itemList.size(), signIn);
+    EXPECT_NE(save().baseInfo.firstTime, 0);
+    EXPECT_EQ(save().baseInfo.UpCloudCount, 0) << "rebuilt from defaults";
+    if (!c.folder) {
+      EXPECT_EQ(ReadRaw(SaveFile("i.dat.damaged.1")), c.bytes);
+    }
+    store_->Dispose();
+    store_.reset();
+    framework::FileHelper::Shutdown();
+  }
 }
 
 TEST_F(DataBaseTest, ADamagedRecordStartsFromItsDefaultsAndIsKeptAside) {
   WriteRaw("b.dat", std::string("\x05\x00\x00\x00[1,2]", 9));
+  WriteRaw("r.dat", "");
   MakeStore(true);
-  EXPECT_EQ(store_->damagedRecords, std::vector<std::string>{"BackpackInfo"});
+  EXPECT_EQ(store_->damagedRecords, (std::vector<std::string>{"BackpackInfo", "RoleInfo"}));
   EXPECT_TRUE(save().backpackInfo.backpacks.empty());
-  EXPECT_TRUE(std::filesystem::exists(SaveFile("b.dat.damaged")));
+  EXPECT_EQ(ReadRaw(SaveFile("b.dat.damaged.1")).size(), 9u);
+  EXPECT_TRUE(std::filesystem::exists(SaveFile("r.dat.damaged.1")));
   EXPECT_TRUE(RoleHandle::GetUnlocked(1));  // i.dat was missing: a real first start
+}
+
+TEST_F(DataBaseTest, EveryDamagedStartKeepsItsOwnCopy) {
+  WriteRaw("b.dat", Framed("[1]"));
+  MakeStore(true);
+  store_->Dispose();
+  WriteRaw("b.dat", Framed("[2]"));
+  MakeStore(true);
+  EXPECT_EQ(ReadRaw(SaveFile("b.dat.damaged.1")), Framed("[1]"));
+  EXPECT_EQ(ReadRaw(SaveFile("b.dat.damaged.2")), Framed("[2]"));
+}
+
+TEST_F(DataBaseTest, ADamagedFileThatCannotBeSetAsideIsNeverReplaced) {
+  // A folder in the file's place cannot be copied; without root, neither can a file
+  // that may not be read.
+  std::filesystem::create_directories(SaveFile("r.dat") + "/inside");
+  const bool root = geteuid() == 0;
+  if (!root) {
+    WriteRaw("b.dat", Framed(R"({"backpacks":)"));
+    std::filesystem::permissions(SaveFile("b.dat"), std::filesystem::perms::none);
+  }
+  MakeStore(true);
+  RoleHandle::SetUseRole(3);
+  store_->SaveAll(false);
+  store_->ResetCheck();
+  framework::FileHelper::Queue().WaitIdle();
+
+  EXPECT_TRUE(std::filesystem::is_directory(SaveFile("r.dat") + "/inside"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error), root ? 1 : 2) << "said once per file, then quiet";
+  EXPECT_TRUE(log_.Contains("cannot be set aside"));
+  if (!root) {
+    std::filesystem::permissions(SaveFile("b.dat"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadRaw(SaveFile("b.dat")), Framed(R"({"backpacks":)"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(SaveFile("i.dat"))) << "the other records are written";
 }
 
 TEST_F(DataBaseTest, ArchiveKeepsTheRecordOrderAndRoundTrips) {
@@ -174,6 +253,11 @@ TEST_F(DataBaseTest, AnArchiveMissingARecordIsRefused) {
       {"missing record", [](SaveJson& j) { j.erase("passInfo"); }},
       {"wrong kind", [](SaveJson& j) { j["baseInfo"]["firstTime"] = "soon"; }},
       {"not an object", [](SaveJson& j) { j = SaveJson::array(); }},
+      {"nested too deep", [](SaveJson& j) {
+         SaveJson deep = SaveJson::array();
+         for (int i = 0; i < 100; ++i) deep = SaveJson::array({deep});
+         j["roleInfo"]["unknown"] = deep;
+       }},
   };
   for (const Case& c : cases) {
     SaveJson j = full;
