@@ -31,16 +31,16 @@ std::vector<ItemInfo>::iterator FindEntry(std::vector<ItemInfo>& list, int32_t i
 // The upload-forcing ids: the hero unlock items and diamonds.
 bool ForcesUpload(int32_t id) { return (id >= 101 && id <= 801 && id % 100 == 1) || id == 1002; }
 
-ItemInfo* StorePiece(int32_t id, std::vector<EntryBackPack> entries, ItemType slot) {
+ItemInfo StorePiece(int32_t id, std::vector<EntryBackPack> entries, ItemType slot) {
   ItemInfo piece;
   piece.id = id;
   piece.uuid = framework::Identification::Generate();
   piece.num = 1;
   piece.entries = std::move(entries);
   auto& list = BackpackHandle::GetItemsByType(slot);
-  list.push_back(std::move(piece));
+  list.push_back(piece);
   Backpack().Save();
-  return &list.back();
+  return piece;
 }
 
 }  // namespace
@@ -72,27 +72,29 @@ int64_t BackpackHandle::GetItemCountByType(ItemType type, int32_t id) {
   return 0;
 }
 
-ItemInfo* BackpackHandle::GetItemInfoByID(ItemType type, int32_t id, int64_t uuid) {
+std::optional<ItemInfo> BackpackHandle::GetItemInfoByID(ItemType type, int32_t id, int64_t uuid) {
   std::vector<ItemInfo>* list = FindList(type);
-  if (!list) return nullptr;
+  if (!list) return std::nullopt;
   auto it = FindEntry(*list, id, uuid);
-  return it == list->end() ? nullptr : &*it;
+  if (it == list->end()) return std::nullopt;
+  return *it;
 }
 
-ItemInfo* BackpackHandle::GetItemInfoByUUID(ItemType type, int64_t uuid) {
-  if (uuid <= 0) return nullptr;
+std::optional<ItemInfo> BackpackHandle::GetItemInfoByUUID(ItemType type, int64_t uuid) {
+  if (uuid <= 0) return std::nullopt;
   std::vector<ItemInfo>* list = FindList(type);
-  if (!list) return nullptr;
+  if (!list) return std::nullopt;
   auto it = std::find_if(list->begin(), list->end(), [&](const ItemInfo& i) { return i.uuid == uuid; });
-  return it == list->end() ? nullptr : &*it;
+  if (it == list->end()) return std::nullopt;
+  return *it;
 }
 
-ItemInfo* BackpackHandle::GetEquipByUUID(int64_t uuid) {
-  if (uuid <= 0) return nullptr;
+std::optional<ItemInfo> BackpackHandle::GetEquipByUUID(int64_t uuid) {
+  if (uuid <= 0) return std::nullopt;
   for (ItemType type : {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring}) {
-    if (ItemInfo* piece = GetItemInfoByUUID(type, uuid)) return piece;
+    if (std::optional<ItemInfo> piece = GetItemInfoByUUID(type, uuid)) return piece;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 bool BackpackHandle::AddItemByItem(const Table::Item& item) {
@@ -147,17 +149,19 @@ std::vector<EntryBackPack> BackpackHandle::NewEntries(const Table::EquipmentDefi
   return entries;
 }
 
-ItemInfo* BackpackHandle::AddNewEquipment(int32_t id) {
+std::optional<ItemInfo> BackpackHandle::AddNewEquipment(int32_t id) {
   const Table::EquipmentDefine* kind = GetEquipKind(id);
-  return kind ? StorePiece(id, NewEntries(*kind), kind->type) : nullptr;
+  if (!kind) return std::nullopt;
+  return StorePiece(id, NewEntries(*kind), kind->type);
 }
 
-ItemInfo* BackpackHandle::AddNewEquipment(int32_t id, const std::vector<EntryBackPack>& entries) {
+std::optional<ItemInfo> BackpackHandle::AddNewEquipment(int32_t id, const std::vector<EntryBackPack>& entries) {
   const Table::EquipmentDefine* kind = GetEquipKind(id);
-  return kind ? StorePiece(id, entries, kind->type) : nullptr;
+  if (!kind) return std::nullopt;
+  return StorePiece(id, entries, kind->type);
 }
 
-const ItemInfo& BackpackHandle::AddNewEquipment(const ItemInfo& piece) {
+ItemInfo BackpackHandle::AddNewEquipment(const ItemInfo& piece) {
   const ItemType slot = GetEquipType(piece.id);
   if (slot == ItemType::None) {
     engine::Debug::LogError("gear piece " + std::to_string(piece.id) + " has no equipment rows; not stored");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "data/save/backpack_info.h"
@@ -31,21 +32,25 @@ class BackpackHandle {
  public:
   static inline CoinChangeSubscribers CoinChange;
 
-  // The type's list, created empty (not saved) when missing.
+  // The type's list, created empty (not saved) when missing. Its entries move as it
+  // grows and reorders: keep a piece by its uuid, not by its place.
   static std::vector<ItemInfo>& GetItemsByType(Table::ItemType type);
   static int64_t GetItemCountByType(Table::ItemType type, int32_t id);
-  static ItemInfo* GetItemInfoByID(Table::ItemType type, int32_t id, int64_t uuid);
-  static ItemInfo* GetItemInfoByUUID(Table::ItemType type, int64_t uuid);
-  static ItemInfo* GetEquipByUUID(int64_t uuid);
+  // Lookups answer copies of the stored entries, safe to keep across frames; a change
+  // goes back through an operation below (AddNewEquipment(piece) writes a piece back).
+  static std::optional<ItemInfo> GetItemInfoByID(Table::ItemType type, int32_t id, int64_t uuid);
+  static std::optional<ItemInfo> GetItemInfoByUUID(Table::ItemType type, int64_t uuid);
+  static std::optional<ItemInfo> GetEquipByUUID(int64_t uuid);
 
   static bool AddItemByItem(const Table::Item& item);
   static bool AddItemByType(Table::ItemType type, const ItemInfo& info);
-  // A new piece with drawn affixes; null when its rows are missing.
-  static ItemInfo* AddNewEquipment(int32_t id);
-  // A new piece with the given affixes, kept in the given order.
-  static ItemInfo* AddNewEquipment(int32_t id, const std::vector<EntryBackPack>& entries);
-  // Writes a re-rolled piece back onto the stored one of its uuid, or appends it.
-  static const ItemInfo& AddNewEquipment(const ItemInfo& piece);
+  // A copy of the new piece with drawn affixes; none when its rows are missing.
+  static std::optional<ItemInfo> AddNewEquipment(int32_t id);
+  // A copy of the new piece with the given affixes, kept in the given order.
+  static std::optional<ItemInfo> AddNewEquipment(int32_t id, const std::vector<EntryBackPack>& entries);
+  // Writes a re-rolled piece back onto the stored one of its uuid, or appends it;
+  // answers the given piece.
+  static ItemInfo AddNewEquipment(const ItemInfo& piece);
   static bool RemoveItemByType(Table::ItemType type, int32_t id, int64_t num, int64_t uuid);
   static ItemInfo LevelUpEquip(Table::ItemType type, const ItemInfo& piece);
   static bool LockEquip(Table::ItemType type, const ItemInfo& piece);

@@ -18,6 +18,14 @@ constexpr int64_t kRefreshStep = 21600;
 
 EndlessDetail& Endless() { return DataBase::CurrentData().roleInfo.endless; }
 
+// Redraws of the list in this run.
+uint64_t draws = 0;
+
+std::vector<EndlessStoreItem>& CurrentList() {
+  if (Endless().storeList.size() <= kRedrawAtOrBelow) RoleHandle::SetEndlessStoreList();
+  return Endless().storeList;
+}
+
 // The offer of a row, with its own copy of the row; false when its gear does not exist.
 bool MakeOffer(const Table::Config& config, const Table::EndlessShopDefine& row, EndlessStoreItem& offer) {
   offer = EndlessStoreItem{};
@@ -41,9 +49,11 @@ bool MakeOffer(const Table::Config& config, const Table::EndlessShopDefine& row,
 
 }  // namespace
 
-std::vector<EndlessStoreItem>& RoleHandle::GetEndlessStoreList() {
-  if (Endless().storeList.size() <= kRedrawAtOrBelow) SetEndlessStoreList();
-  return Endless().storeList;
+std::vector<EndlessStoreItem> RoleHandle::GetEndlessStoreList() { return CurrentList(); }
+
+ListDraw RoleHandle::GetEndlessStoreDraw() {
+  CurrentList();
+  return ListDraw{DataBase::Generation(), draws};
 }
 
 void RoleHandle::SetEndlessStoreList() {
@@ -52,6 +62,7 @@ void RoleHandle::SetEndlessStoreList() {
   CreatEndlessStoreList(list, scratch, Table::EndlessShopType::金魂, kGoldOffers);
   CreatEndlessStoreList(list, scratch, Table::EndlessShopType::银魂, kSilverOffers);
   Endless().storeList = std::move(list);
+  ++draws;
   DataBase::CurrentData().roleInfo.Save();
 }
 
@@ -82,14 +93,13 @@ void RoleHandle::CreatEndlessStoreList(std::vector<EndlessStoreItem>& list,
   }
 }
 
-EndlessStoreItem* RoleHandle::BuyEndlessStoreItem(const EndlessStoreItem* item) {
-  for (EndlessStoreItem& offer : Endless().storeList) {
-    if (&offer != item) continue;
-    offer.isBuy = true;
-    DataBase::CurrentData().roleInfo.Save();
-    return &offer;
-  }
-  return nullptr;
+std::optional<EndlessStoreItem> RoleHandle::BuyEndlessStoreItem(int32_t index, ListDraw draw) {
+  std::vector<EndlessStoreItem>& list = Endless().storeList;
+  if (draw != GetEndlessStoreDraw() || index < 0 || static_cast<size_t>(index) >= list.size()) return std::nullopt;
+  EndlessStoreItem& offer = list[static_cast<size_t>(index)];
+  offer.isBuy = true;
+  DataBase::CurrentData().roleInfo.Save();
+  return offer;
 }
 
 bool RoleHandle::GetEndlessNextRefreshTime(int64_t& time) {

@@ -122,7 +122,7 @@ void Apply(RoleCombineData& d, GeneralSkillDefine& bonus, const Table::EntryAttr
 }  // namespace
 
 std::optional<RoleCombineData> RoleHandle::GetRoleBaseData(int32_t id) {
-  const RoleDetail* detail = GetRoleInfo(id);
+  const std::optional<RoleDetail> detail = GetRoleInfo(id);
   const auto& config = ConfigHandle::Config();
   if (!detail || !config) return std::nullopt;
   const Table::RoleLevelDefine* row = config->GetRoleLevelBylevelID(id * 100 + detail->rank);
@@ -157,7 +157,7 @@ std::optional<RoleCombineData> RoleHandle::GetRoleCombineData(int32_t id) {
 
   for (Table::ItemType slot : {Table::ItemType::Weapon, Table::ItemType::Medicine, Table::ItemType::Necklace,
                                Table::ItemType::Ring}) {
-    const ItemInfo* piece = BackpackHandle::GetItemInfoByUUID(slot, GetRoleEquip(slot));
+    const std::optional<ItemInfo> piece = BackpackHandle::GetItemInfoByUUID(slot, GetRoleEquip(slot));
     if (!piece) continue;
     const Table::EquipmentLevelDefine* level = config.GetEquipmentLevelByid(piece->id);
     if (!level) continue;

@@ -32,10 +32,11 @@ constexpr size_t kFullAbove = 10000017;
 
 bool RoleHandle::GetUnlocked(int32_t id) { return Role().roles.count(id) != 0; }
 
-RoleDetail* RoleHandle::GetRoleInfo(int32_t id) {
-  auto& roles = Role().roles;
+std::optional<RoleDetail> RoleHandle::GetRoleInfo(int32_t id) {
+  const auto& roles = Role().roles;
   auto it = roles.find(id);
-  return it == roles.end() ? nullptr : &it->second;
+  if (it == roles.end()) return std::nullopt;
+  return it->second;
 }
 
 void RoleHandle::UnlockRole(int32_t id) {
@@ -45,9 +46,10 @@ void RoleHandle::UnlockRole(int32_t id) {
 }
 
 void RoleHandle::LevelUp(int32_t id) {
-  RoleDetail* detail = GetRoleInfo(id);
-  if (!detail) return;
-  detail->rank += 1;
+  auto& roles = Role().roles;
+  auto it = roles.find(id);
+  if (it == roles.end()) return;
+  it->second.rank += 1;
   Role().Save();
 }
 
@@ -68,7 +70,7 @@ int64_t RoleHandle::GetRoleEquip(ItemType type) {
 }
 
 bool RoleHandle::SetRoleEquip(ItemType equipType, int64_t uuid) {
-  const ItemInfo* piece = BackpackHandle::GetItemInfoByUUID(equipType, uuid);
+  const std::optional<ItemInfo> piece = BackpackHandle::GetItemInfoByUUID(equipType, uuid);
   if (piece && BackpackHandle::GetEquipType(piece->id) != equipType) return false;
   if (!piece && uuid != 0) return false;
   if (EquipBase* slot = Slot(GetRoleEquip(), equipType)) slot->uuid = piece ? uuid : 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/rules/list_draw.h"
 #include "data/rules/novice_guide_hook.h"
 #include "data/rules/role_combine_data.h"
 #include "data/save/role_info.h"
@@ -18,8 +19,8 @@ class RoleHandle {
  public:
   // Roster and selection.
   static bool GetUnlocked(int32_t id);
-  // The stored detail of an owned hero, else null.
-  static RoleDetail* GetRoleInfo(int32_t id);
+  // A copy of an owned hero's detail, else none.
+  static std::optional<RoleDetail> GetRoleInfo(int32_t id);
   static void UnlockRole(int32_t id);
   // Rank + 1 of an owned hero; the cost and the next row are the caller's checks.
   static void LevelUp(int32_t id);
@@ -47,14 +48,18 @@ class RoleHandle {
   static int32_t GetBuyBackPackNum();
   static void SetBuyBackPackNum(int32_t num);
 
-  // Endless shop.
-  static std::vector<EndlessStoreItem>& GetEndlessStoreList();
+  // Endless shop. The list is redrawn (first when it holds 8 or fewer offers, then
+  // every six hours), so a page keeps a copy of it with its draw and buys an offer by
+  // its place in that draw.
+  static std::vector<EndlessStoreItem> GetEndlessStoreList();
+  static ListDraw GetEndlessStoreDraw();
   static void SetEndlessStoreList();
   static void CreatEndlessStoreList(std::vector<EndlessStoreItem>& list,
                                     std::vector<const Table::EndlessShopDefine*>& scratch,
                                     Table::EndlessShopType type, int32_t num);
-  // The very offer when it is in the current list (marked bought and saved), else null.
-  static EndlessStoreItem* BuyEndlessStoreItem(const EndlessStoreItem* item);
+  // The offer at `index` of `draw`, marked bought and saved; none (nothing changed)
+  // when the list was redrawn or its save replaced since, or no offer is there.
+  static std::optional<EndlessStoreItem> BuyEndlessStoreItem(int32_t index, ListDraw draw);
   static bool GetEndlessNextRefreshTime(int64_t& time);
   static void SetEndlessNextRefreshTime();
   static void SetEndlessNextRefreshTime(int64_t time);

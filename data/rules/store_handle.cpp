@@ -22,11 +22,14 @@ void Save() { Store().Save(); }
 int64_t Now() { return framework::Time::GetTimestampNow(); }
 const Table::Config* Tables() { return ConfigHandle::Config().get(); }
 
-// The list the last redraw replaced. A page may still hold a good of it: keeping it
-// alive until the next redraw means such a good is never mistaken for one of today's.
-std::optional<std::vector<StoreItem>>& RetiredPack() {
-  static std::optional<std::vector<StoreItem>> retired;
-  return retired;
+// Redraws of the daily goods in this run.
+uint64_t draws = 0;
+
+std::vector<StoreItem>& TodaysPack() {
+  StoreHandle::CheckTime();
+  auto& pack = Store().dailyPack.dailyPack;
+  if (!pack) pack.emplace();
+  return *pack;
 }
 
 // The affixes a gear good comes with, as a new piece of its kind would have them.
@@ -74,8 +77,8 @@ void StoreHandle::CheckTime() {
   if (store.dailyPack.refreshTime >= Now()) return;
   std::vector<StoreItem> goods = GetStoreItem(StoreType::DailyPackFree, 1);
   for (StoreItem& good : GetStoreItem(StoreType::DailyPack, 2)) goods.push_back(std::move(good));
-  RetiredPack() = std::move(store.dailyPack.dailyPack);
   store.dailyPack.dailyPack = std::move(goods);
+  ++draws;
   store.dailyPack.refreshTime = framework::Time::GetTimestampTomorrow();
   store.boxPack.box1FreeNum = 1;
   store.boxPack.box2FreeNum = 1;
@@ -108,19 +111,18 @@ std::vector<StoreItem> StoreHandle::GetStoreItem(StoreType type, int32_t dropNum
   return goods;
 }
 
-std::vector<StoreItem>& StoreHandle::GetDailyPack() {
+std::vector<StoreItem> StoreHandle::GetDailyPack() { return TodaysPack(); }
+
+ListDraw StoreHandle::GetDailyPackDraw() {
   CheckTime();
-  auto& pack = Store().dailyPack.dailyPack;
-  if (!pack) pack.emplace();
-  return *pack;
+  return ListDraw{DataBase::Generation(), draws};
 }
 
-void StoreHandle::BuyDailyPack(const StoreItem* item) {
+void StoreHandle::BuyDailyPack(int32_t index, ListDraw draw) {
   CheckTime();
-  if (auto& pack = Store().dailyPack.dailyPack) {
-    for (StoreItem& good : *pack) {
-      if (&good == item) good.isBuy = true;
-    }
+  auto& pack = Store().dailyPack.dailyPack;
+  if (pack && draw == GetDailyPackDraw() && index >= 0 && static_cast<size_t>(index) < pack->size()) {
+    (*pack)[static_cast<size_t>(index)].isBuy = true;
   }
   Save();
 }

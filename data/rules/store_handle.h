@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/rules/list_draw.h"
 #include "data/save/store_info.h"
 #include "data/tables/config.h"
 
@@ -26,10 +27,13 @@ class StoreHandle {
   static int64_t GetTimeLeft();
   static void CheckTime();
   static std::vector<StoreItem> GetStoreItem(Table::StoreType type, int32_t dropNum);
-  static std::vector<StoreItem>& GetDailyPack();
-  // Marks that very good of today's list bought; a good of an earlier list marks
-  // nothing. Saves in any case.
-  static void BuyDailyPack(const StoreItem* item);
+  // A copy of today's goods and the draw it shows: the goods are redrawn each day, so
+  // a page buys a good by its place in that draw.
+  static std::vector<StoreItem> GetDailyPack();
+  static ListDraw GetDailyPackDraw();
+  // Marks the good at `index` of today's list bought; a good of an earlier list or
+  // save marks nothing. Saves in any case.
+  static void BuyDailyPack(int32_t index, ListDraw draw);
   static int32_t GetBox1FreeNum();
   static int32_t GetBox2FreeNum();
   static void SetBox1FreeNum();

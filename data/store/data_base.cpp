@@ -25,6 +25,7 @@ namespace data {
 namespace {
 
 DataBase* current = nullptr;
+uint64_t generation = 0;
 // The facade drops an upload asked for while one is running, whichever store asked.
 bool uploading = false;
 
@@ -158,7 +159,7 @@ std::unique_ptr<DataBase::DataSave> DataBase::DataSave::FromArchive(const std::s
 
 DataBase::DataBase() : data(std::make_unique<DataSave>()) {
   current = this;
-  TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
+  Adopt();
   SaveRecordHooks::UpCloud = [](bool isForced, bool isTip, std::function<void(bool)> call) {
     if (current) {
       current->UpCloud(isForced, isTip, std::move(call));
@@ -169,6 +170,13 @@ DataBase::DataBase() : data(std::make_unique<DataSave>()) {
 }
 
 DataBase* DataBase::Current() { return current; }
+
+uint64_t DataBase::Generation() { return generation; }
+
+void DataBase::Adopt() {
+  TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
+  ++generation;
+}
 
 DataBase::DataSave& DataBase::CurrentData() {
   VESK_ASSERT(current != nullptr, "the save store is not made yet");
@@ -194,7 +202,7 @@ void DataBase::Init() {
     T::HoldWrites(false);
     if (LoadRecord(T::SavePath(), record) == SaveFileState::Damaged) damagedRecords.emplace_back(name);
   });
-  TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
+  Adopt();
   FinishInit();
 }
 
@@ -293,7 +301,7 @@ void DataBase::SetData(std::unique_ptr<DataSave> save) {
   // The files replaced by a restored archive stay next to it.
   for (const auto& entry : productionEnvironment) CopyAside(entry.second, ".old");
   data = std::move(save);
-  TalentHandle::RefreshMaxLevels(data->talentInfo.talentList);
+  Adopt();
   SaveAll(false);
 }
 

@@ -76,6 +76,13 @@ class DataBase : public framework::WorkBehaviour {
   // The live store the rule classes work on (the latest one made and not disposed).
   static DataBase* Current();
   static DataSave& CurrentData();
+  // Rises each time a save is put in place (made, loaded, restored), so lists drawn
+  // from an earlier save are told apart from the current ones. Not saved.
+  static uint64_t Generation();
+
+ private:
+  // After `data` was replaced: the talent maxima follow the tables, the generation rises.
+  void Adopt();
 };
 
 }  // namespace data

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "data/rules/backpack_handle.h"
@@ -96,15 +97,15 @@ TEST_F(BackpackTest, GearItemsAddOnePieceEach) {
   EXPECT_TRUE(BackpackHandle::AddItemByType(ItemType::Weapon, same));  // already stored: unchanged
   EXPECT_EQ(weapons.size(), 1u);
   EXPECT_EQ(BackpackHandle::GetEquipByUUID(same.uuid)->id, 1001);
-  EXPECT_EQ(BackpackHandle::GetEquipByUUID(0), nullptr);
-  EXPECT_EQ(BackpackHandle::AddNewEquipment(4242), nullptr);  // no rows: nothing added
+  EXPECT_FALSE(BackpackHandle::GetEquipByUUID(0));
+  EXPECT_FALSE(BackpackHandle::AddNewEquipment(4242));  // no rows: nothing added
 }
 
 TEST_F(BackpackTest, NewPiecesDrawAtMostOneAffixPerTypeAndSortDrawnBeforeFixed) {
   std::set<int32_t> seen;
   for (int i = 0; i < 40; ++i) {
-    const ItemInfo* piece = BackpackHandle::AddNewEquipment(1001);
-    ASSERT_NE(piece, nullptr);
+    const std::optional<ItemInfo> piece = BackpackHandle::AddNewEquipment(1001);
+    ASSERT_TRUE(piece);
     const auto& e = piece->entries;
     ASSERT_GE(e.size(), 2u);
     ASSERT_LE(e.size(), 4u);
@@ -158,6 +159,20 @@ TEST_F(BackpackTest, LevelUpAndLockMoveThePieceToTheEnd) {
   EXPECT_EQ(weapons.back().uuid, second);
   EXPECT_FALSE(weapons.back().suo);
   EXPECT_EQ(weapons.size(), 2u);
+}
+
+// Pages keep what a lookup answered across frames and taps while the list grows
+// and reorders: a kept answer goes on naming its own piece.
+TEST_F(BackpackTest, AKeptLookupStillNamesItsPieceAfterTheListMoves) {
+  const int64_t first = BackpackHandle::AddNewEquipment(1001)->uuid;
+  BackpackHandle::AddNewEquipment(1001);
+  const auto kept = BackpackHandle::GetItemInfoByUUID(ItemType::Weapon, first);
+  ASSERT_TRUE(kept);
+  BackpackHandle::LockEquip(ItemType::Weapon, *kept);  // the stored piece moves to the end
+  for (int i = 0; i < 64; ++i) BackpackHandle::AddNewEquipment(1001);  // the list reallocates
+  EXPECT_EQ(kept->uuid, first);
+  EXPECT_EQ(kept->id, 1001);
+  EXPECT_TRUE(BackpackHandle::GetItemInfoByUUID(ItemType::Weapon, first)->suo);  // looked up again
 }
 
 TEST_F(BackpackTest, APieceNoLongerStoredIsNotBroughtBack) {

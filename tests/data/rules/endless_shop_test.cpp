@@ -26,7 +26,7 @@ class EndlessShopTest : public GearTest {
 };
 
 TEST_F(EndlessShopTest, ThreeGoldThenSixSilverOffersEachWithItsOwnCopy) {
-  auto& list = RoleHandle::GetEndlessStoreList();
+  const auto list = RoleHandle::GetEndlessStoreList();
   ASSERT_EQ(list.size(), 9u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(list[i].data->id, 1);
@@ -41,22 +41,38 @@ TEST_F(EndlessShopTest, ThreeGoldThenSixSilverOffersEachWithItsOwnCopy) {
   EXPECT_EQ(Row(1).item.id, 10);  // the table row is never changed
 }
 
-TEST_F(EndlessShopTest, BuyingChecksTheOfferItself) {
-  auto& list = RoleHandle::GetEndlessStoreList();
-  EndlessStoreItem copy = list[4];
-  EXPECT_EQ(RoleHandle::BuyEndlessStoreItem(&copy), nullptr);
-  EXPECT_FALSE(list[4].isBuy);
-  EXPECT_EQ(RoleHandle::BuyEndlessStoreItem(&list[4]), &list[4]);
-  EXPECT_TRUE(list[4].isBuy);
+// The page keeps its copy of the offers with their draw and buys by place; an offer
+// of a list redrawn or replaced since is refused.
+TEST_F(EndlessShopTest, BuyingTakesThePlaceInTheDrawShown) {
+  const auto shown = RoleHandle::GetEndlessStoreList();
+  const ListDraw draw = RoleHandle::GetEndlessStoreDraw();
+  const auto bought = RoleHandle::BuyEndlessStoreItem(4, draw);
+  ASSERT_TRUE(bought);
+  EXPECT_TRUE(bought->isBuy);
+  EXPECT_EQ(bought->data, shown[4].data);
+  EXPECT_TRUE(save().roleInfo.endless.storeList[4].isBuy);
+  EXPECT_FALSE(RoleHandle::BuyEndlessStoreItem(9, draw));
+  EXPECT_FALSE(RoleHandle::BuyEndlessStoreItem(-1, draw));
 
-  list.resize(8);  // eight or fewer: drawn again at the next read
+  RoleHandle::SetEndlessStoreList();  // the six-hour refresh
+  EXPECT_FALSE(RoleHandle::BuyEndlessStoreItem(2, draw));
+  for (const auto& offer : save().roleInfo.endless.storeList) EXPECT_FALSE(offer.isBuy);
+
+  const ListDraw redrawn = RoleHandle::GetEndlessStoreDraw();
+  save().roleInfo.endless.storeList.resize(8);  // eight or fewer: drawn again at the next read
   EXPECT_EQ(RoleHandle::GetEndlessStoreList().size(), 9u);
+  EXPECT_FALSE(RoleHandle::BuyEndlessStoreItem(0, redrawn));
+
+  const ListDraw current = RoleHandle::GetEndlessStoreDraw();
+  store_->SetData(std::make_unique<DataBase::DataSave>(save()));  // a restored archive
+  EXPECT_FALSE(RoleHandle::BuyEndlessStoreItem(0, current));
+  EXPECT_TRUE(RoleHandle::BuyEndlessStoreItem(0, RoleHandle::GetEndlessStoreDraw()));
 }
 
 TEST_F(EndlessShopTest, RefreshesFallOnSixHourMarks) {
   int64_t next = 0;
   RoleHandle::SetEndlessNextRefreshTime(kJan1 + 6 * 3600);
-  RoleHandle::GetEndlessStoreList()[0].isBuy = true;
+  RoleHandle::BuyEndlessStoreItem(0, RoleHandle::GetEndlessStoreDraw());
 
   clock().SetUnixMillis((kJan1 + 6 * 3600 - 1) * 1000);
   EXPECT_FALSE(RoleHandle::GetEndlessNextRefreshTime(next));

@@ -50,7 +50,7 @@ TEST_F(RoleTest, RosterAndSelection) {
   EXPECT_TRUE(RoleHandle::SetUseRole(3));
   EXPECT_EQ(RoleHandle::GetUseRole(), 3);
   RoleHandle::LevelUp(9);
-  EXPECT_EQ(RoleHandle::GetRoleInfo(9), nullptr);
+  EXPECT_FALSE(RoleHandle::GetRoleInfo(9));
   EXPECT_FALSE(RoleHandle::GetRoleCombineData(9));
   EXPECT_FALSE(RoleHandle::GetRoleCombineData(3));  // no row for its rank
 }

@@ -46,7 +46,7 @@ class StoreHandleTest : public vesk_test::ProgressWorld {
 };
 
 TEST_F(StoreHandleTest, DailyGoodsAreOneFreeHeroGoodAndTwoPaidOnesADay) {
-  std::vector<StoreItem>& goods = StoreHandle::GetDailyPack();
+  const std::vector<StoreItem> goods = StoreHandle::GetDailyPack();
   ASSERT_EQ(goods.size(), 3u);
   EXPECT_EQ(goods[0].data->id, 1) << "only an owned hero's free good";
   for (size_t i = 1; i < 3; ++i) {
@@ -78,21 +78,37 @@ TEST_F(StoreHandleTest, NoOwnedHeroMeansNoFreeGood) {
   EXPECT_EQ(goods[0].data->type, StoreType::DailyPack);
 }
 
+// A page keeps the goods it shows with their draw and buys by place.
 TEST_F(StoreHandleTest, BuyingMarksOnlyThatGoodOfTodaysList) {
-  std::vector<StoreItem>& goods = StoreHandle::GetDailyPack();
-  const StoreItem copy = goods[1];
-  StoreHandle::BuyDailyPack(&copy);
-  for (const StoreItem& good : goods) EXPECT_FALSE(good.isBuy);
-  StoreHandle::BuyDailyPack(&goods[1]);
-  EXPECT_TRUE(goods[1].isBuy);
-  EXPECT_FALSE(goods[0].isBuy);
+  const std::vector<StoreItem> shown = StoreHandle::GetDailyPack();
+  const data::ListDraw draw = StoreHandle::GetDailyPackDraw();
+  StoreHandle::BuyDailyPack(1, draw);
+  StoreHandle::BuyDailyPack(3, draw);  // no such place
+  StoreHandle::BuyDailyPack(-1, draw);
+  const std::vector<StoreItem> after = StoreHandle::GetDailyPack();
+  EXPECT_TRUE(after[1].isBuy);
+  EXPECT_FALSE(after[0].isBuy);
+  EXPECT_FALSE(after[2].isBuy);
+  EXPECT_FALSE(shown[1].isBuy) << "a copy, not the stored good";
 
   // The page still shows yesterday's goods when the day turns.
-  const StoreItem* yesterdays = &StoreHandle::GetDailyPack()[0];
   SetLocal(2026, 3, 11, 8);
   StoreHandle::GetBox1FreeNum();  // the redraw happens here
-  StoreHandle::BuyDailyPack(yesterdays);
+  StoreHandle::BuyDailyPack(0, draw);
   for (const StoreItem& good : StoreHandle::GetDailyPack()) EXPECT_FALSE(good.isBuy);
+  EXPECT_NE(StoreHandle::GetDailyPackDraw(), draw);
+}
+
+// A restore puts a new save in place: a draw shown from the old one buys nothing.
+TEST_F(StoreHandleTest, AGoodOfAReplacedSaveIsNotBought) {
+  StoreHandle::GetDailyPack();
+  const data::ListDraw draw = StoreHandle::GetDailyPackDraw();
+  auto restored = std::make_unique<data::DataBase::DataSave>(save());
+  data::DataBase::Current()->SetData(std::move(restored));
+  StoreHandle::BuyDailyPack(0, draw);
+  EXPECT_FALSE(StoreHandle::GetDailyPack()[0].isBuy);
+  StoreHandle::BuyDailyPack(0, StoreHandle::GetDailyPackDraw());
+  EXPECT_TRUE(StoreHandle::GetDailyPack()[0].isBuy);
 }
 
 TEST_F(StoreHandleTest, MonthlyCardDaysAre68400Seconds) {
