@@ -1,8 +1,11 @@
 #include "framework/core/kernel.h"
 
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "framework/core/component.h"
 #include "framework/core/kernel_internal_component.h"
 
@@ -112,41 +115,54 @@ void Kernel::Remove(int64_t instanceID) {
   }
 }
 
+namespace {
+
+// One object's system call: an error is logged with the object's class and id, and
+// the pass goes on with the next object, so one failing object costs no other its turn.
+template <class Sys>
+void Contained(const char* phase, Sys* system, framework::Behaviour* object) {
+  try {
+    system->Call(object);
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(std::string(phase) + " of " + engine::TypeOfObject(*object)->Name() + " (" +
+                                std::to_string(object->instanceID) + ") failed: " + e.what());
+  } catch (...) {
+    engine::Debug::LogException(std::string(phase) + " of " + engine::TypeOfObject(*object)->Name() + " (" +
+                                std::to_string(object->instanceID) + ") failed");
+  }
+}
+
+template <class Sys>
+constexpr const char* PhaseName() {
+  if constexpr (std::is_same_v<Sys, IUpdate>) return "Update";
+  if constexpr (std::is_same_v<Sys, ILateUpdate>) return "LateUpdate";
+  return "FixedUpdate";
+}
+
+}  // namespace
+
 void Kernel::StartQueue() {
   // Starts made during the drain join it (the vector grows while walked).
-  std::size_t i = 0;
-  try {
-    for (; i < startQueue_.size(); ++i) {
-      Item item = startQueue_[i];
-      bool live = registered_[item.slot];
-      Unref(item.slot);
-      if (live) static_cast<IStart*>(item.system)->Call(item.raw);
-    }
-  } catch (...) {
-    startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<long>(i + 1));
-    throw;
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Item item = startQueue_[i];
+    bool live = registered_[item.slot];
+    Unref(item.slot);
+    if (live) Contained("Start", static_cast<IStart*>(item.system), item.raw);
   }
   startQueue_.clear();
 }
 
 template <class Sys>
 void Kernel::RunQueue(Queue& current, Queue& next) {
-  std::size_t i = 0;
   const std::size_t n = current.size();
-  try {
-    for (; i < n; ++i) {
-      Item item = current[i];
-      if (!registered_[item.slot]) {
-        Unref(item.slot);
-        continue;
-      }
-      next.push_back(item);
-      if (item.raw->isActive) static_cast<Sys*>(item.system)->Call(item.raw);
+  for (std::size_t i = 0; i < n; ++i) {
+    Item item = current[i];
+    if (!registered_[item.slot]) {
+      Unref(item.slot);
+      continue;
     }
-  } catch (...) {
-    // The pass ends here; the ids not yet taken wait for the next pass.
-    current.erase(current.begin(), current.begin() + static_cast<long>(i + 1));
-    throw;
+    next.push_back(item);
+    if (item.raw->isActive) Contained(PhaseName<Sys>(), static_cast<Sys*>(item.system), item.raw);
   }
   current.clear();
   std::swap(current, next);

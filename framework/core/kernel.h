@@ -2,7 +2,8 @@
 // The Kernel drives every logic object: the awake system inside its creation, the
 // start system at the beginning of the next update pass, and the update, late and
 // physics-step systems every frame in queue order while registered and active.
-// Disposed objects drop out lazily, at each queue's next pass.
+// Disposed objects drop out lazily, at each queue's next pass. An error thrown by one
+// object's system is logged with its class and the pass goes on with the next object.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

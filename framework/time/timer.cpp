@@ -1,6 +1,7 @@
 #include "framework/time/timer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -103,26 +104,27 @@ void TimerBehaviour::UpdateTimers() {
 
 namespace {
 
+// One action of a timer: an error is logged with the timer's id and the pass goes on
+// with the other timers, which keep counting this frame.
+template <class F>
+void Contained(const char* what, int64_t uid, F&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(std::string("Timer ") + std::to_string(uid) + " " + what + " failed: " + e.what());
+  } catch (...) {
+    engine::Debug::LogException(std::string("Timer ") + std::to_string(uid) + " " + what + " failed");
+  }
+}
+
 // Ends a cancelled timer or one whose owner is gone: true when the entry is done.
 // A forced completion still runs its action.
 template <class Content>
 bool DropIfEnded(Content& t, std::unordered_map<int64_t, std::shared_ptr<TimerBehaviour::Tag>>& tags) {
   if (!t.tag->isCancel && t.owner.alive()) return false;
   tags.erase(t.uid);
-  if (t.tag->forceComplete && t.complete && t.owner.alive()) t.complete();
+  if (t.tag->forceComplete && t.complete && t.owner.alive()) Contained("completion", t.uid, t.complete);
   return true;
-}
-
-// A callback that throws ends the pass (as any system error does); its timer goes
-// with it and leaves no tag behind.
-template <class Content, class F>
-void Guarded(Content& t, std::unordered_map<int64_t, std::shared_ptr<TimerBehaviour::Tag>>& tags, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    tags.erase(t.uid);
-    throw;
-  }
 }
 
 }  // namespace
@@ -133,46 +135,44 @@ void TimerBehaviour::GameTimePass() {
   for (std::size_t i = 0; i < n; ++i) {
     TimerContent t = std::move(timerQueue.front());
     timerQueue.pop_front();
-    Guarded(t, tags, [&] {
-      if (DropIfEnded(t, tags)) return;
-      if (t.tag->isPaused) {
-        timerQueueCache.push_back(std::move(t));
-        return;
-      }
-      float dt = _cacheDeltaTime;
-      switch (t.type) {
-        case TimerType::Scaled:
-          dt = _updateDeltaTime;
-          break;
-        case TimerType::UnscaledGametime:
-          dt = Time::unscaledDeltaTime();
-          break;
-        case TimerType::UnscalePause:
-          // A speed of 0 written without a pause would divide by zero: count real
-          // time unless the engine is stopped.
-          if (Time::timeScale > 0) {
-            dt = _updateDeltaTime / Time::timeScale;
-          } else {
-            dt = _updateDeltaTime == 0 ? 0 : Time::unscaledDeltaTime();
-          }
-          break;
-        default:
-          break;
-      }
-      _cacheDeltaTime = dt;
-      t.pass += dt;
-      t.leftTime -= dt;
-      if (t.pass >= t.interval) {
-        t.pass -= t.interval;
-        if (t.update) t.update(std::max(t.leftTime, 0.0));
-      }
-      if (t.leftTime <= 0) {
-        tags.erase(t.uid);
-        if (t.complete && t.owner.alive()) t.complete();
-      } else {
-        timerQueueCache.push_back(std::move(t));
-      }
-    });
+    if (DropIfEnded(t, tags)) continue;
+    if (t.tag->isPaused) {
+      timerQueueCache.push_back(std::move(t));
+      continue;
+    }
+    float dt = _cacheDeltaTime;
+    switch (t.type) {
+      case TimerType::Scaled:
+        dt = _updateDeltaTime;
+        break;
+      case TimerType::UnscaledGametime:
+        dt = Time::unscaledDeltaTime();
+        break;
+      case TimerType::UnscalePause:
+        // A speed of 0 written without a pause would divide by zero: count real
+        // time unless the engine is stopped.
+        if (Time::timeScale > 0) {
+          dt = _updateDeltaTime / Time::timeScale;
+        } else {
+          dt = _updateDeltaTime == 0 ? 0 : Time::unscaledDeltaTime();
+        }
+        break;
+      default:
+        break;
+    }
+    _cacheDeltaTime = dt;
+    t.pass += dt;
+    t.leftTime -= dt;
+    if (t.pass >= t.interval) {
+      t.pass -= t.interval;
+      if (t.update) Contained("update", t.uid, [&] { t.update(std::max(t.leftTime, 0.0)); });
+    }
+    if (t.leftTime <= 0) {
+      tags.erase(t.uid);
+      if (t.complete && t.owner.alive()) Contained("completion", t.uid, t.complete);
+    } else {
+      timerQueueCache.push_back(std::move(t));
+    }
   }
   std::swap(timerQueue, timerQueueCache);
 }
@@ -183,21 +183,21 @@ void TimerBehaviour::WallClockPass() {
   for (std::size_t i = 0; i < n; ++i) {
     UnscaledTimerContent t = std::move(unscaledQueue.front());
     unscaledQueue.pop_front();
-    Guarded(t, tags, [&] {
-      if (DropIfEnded(t, tags)) return;
-      int64_t now = Time::GetTimestampNowms();
-      t.pass += _unscaledTotalTime;
-      if (t.pass >= t.interval) {
-        t.pass -= t.interval;
-        if (t.update) t.update(std::max(static_cast<double>(t.endTime - now) * 0.001, 0.0));
+    if (DropIfEnded(t, tags)) continue;
+    int64_t now = Time::GetTimestampNowms();
+    t.pass += _unscaledTotalTime;
+    if (t.pass >= t.interval) {
+      t.pass -= t.interval;
+      if (t.update) {
+        Contained("update", t.uid, [&] { t.update(std::max(static_cast<double>(t.endTime - now) * 0.001, 0.0)); });
       }
-      if (now < t.endTime) {
-        unscaledQueueCache.push_back(std::move(t));
-      } else {
-        tags.erase(t.uid);
-        if (t.complete && t.owner.alive()) t.complete();
-      }
-    });
+    }
+    if (now < t.endTime) {
+      unscaledQueueCache.push_back(std::move(t));
+    } else {
+      tags.erase(t.uid);
+      if (t.complete && t.owner.alive()) Contained("completion", t.uid, t.complete);
+    }
   }
   std::swap(unscaledQueue, unscaledQueueCache);
 }

@@ -28,7 +28,7 @@ struct LateOnly : WorkBehaviour {
   std::function<void()> onLate;
 };
 struct Thrower : WorkBehaviour {
-  bool armed = false;
+  bool armedStart = false, armed = false, armedLate = false;
 };
 struct Woken : WorkBehaviour {
   bool awoken = false;
@@ -55,13 +55,27 @@ class LateOnlyLate : public LateUpdateSystem<LateOnly> {
     }
   }
 };
+void Fire(bool& armed, const char* what) {
+  if (!armed) return;
+  armed = false;
+  throw std::runtime_error(what);
+}
+class ThrowerStart : public StartSystem<Thrower> {
+  void Start(Thrower* self) override {
+    g_log.push_back("start:thrower");
+    Fire(self->armedStart, "start failed");
+  }
+};
 class ThrowerUpdate : public UpdateSystem<Thrower> {
   void Update(Thrower* self) override {
     g_log.push_back("update:thrower");
-    if (self->armed) {
-      self->armed = false;
-      throw std::runtime_error("system failed");
-    }
+    Fire(self->armed, "system failed");
+  }
+};
+class ThrowerLate : public LateUpdateSystem<Thrower> {
+  void LateUpdate(Thrower* self) override {
+    g_log.push_back("late:thrower");
+    Fire(self->armedLate, "late failed");
   }
 };
 class WokenAwake : public AwakeSystem<Woken> {
@@ -70,7 +84,9 @@ class WokenAwake : public AwakeSystem<Woken> {
 KERNEL_SYSTEM(OrdStart);
 KERNEL_SYSTEM(OrdUpdate);
 KERNEL_SYSTEM(LateOnlyLate);
+KERNEL_SYSTEM(ThrowerStart);
 KERNEL_SYSTEM(ThrowerUpdate);
+KERNEL_SYSTEM(ThrowerLate);
 KERNEL_SYSTEM(WokenAwake);
 
 class KernelTest : public vesk_test::EngineTest {
@@ -173,17 +189,27 @@ TEST_F(KernelTest, ASecondSystemOfOnePhaseForOneClassIsRefused) {
   Kernel::kernel = kernel;
 }
 
-TEST_F(KernelTest, AThrownErrorEndsThePassAndTheOrderHealsAfterwards) {
+// A failing system costs no other object its turn: the error is logged with the
+// object's class and the pass goes on in the same order.
+TEST_F(KernelTest, AThrownErrorIsLoggedAndThePassGoesOn) {
   auto a = Create<Ord>("a");
   auto t = Create<Thrower>();
+  t->armedStart = true;
   auto b = Create<Ord>("b");
-  Frame();
+  auto late = Create<LateOnly>();  // its late system runs behind the thrower's
+  EXPECT_EQ(Frame(), (V{"start:a", "start:thrower", "start:b"}));
+  EXPECT_TRUE(log_.Contains("Start of Thrower"));
+  EXPECT_TRUE(log_.Contains("start failed"));
+  const V whole{"update:a", "update:thrower", "update:b", "late:thrower", "late"};
+  EXPECT_EQ(Frame(), whole);
+
   t->armed = true;
-  EXPECT_EQ(Frame(), (V{"update:a", "update:thrower"}));
-  EXPECT_TRUE(log_.Contains("system failed"));
-  // Only the ids not taken are walked first, then the pass swaps.
-  EXPECT_EQ(Frame(), (V{"update:b"}));
-  EXPECT_EQ(Frame(), (V{"update:a", "update:thrower", "update:b"}));
+  t->armedLate = true;
+  EXPECT_EQ(Frame(), whole);
+  EXPECT_TRUE(log_.Contains("Update of Thrower"));
+  EXPECT_TRUE(log_.Contains("LateUpdate of Thrower"));
+  EXPECT_EQ(log_.Count(engine::LogType::Exception), 3);
+  EXPECT_EQ(Frame(), whole);
 }
 
 struct Script : UIBehaviour {

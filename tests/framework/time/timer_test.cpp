@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,28 @@ TEST_F(TimerTest, TimerAddedInsideATimerActionCountsTwoPassesLater) {
   EXPECT_TRUE(inner.updates.empty());
   Step(1);
   EXPECT_EQ(inner.updates.size(), 1u);
+}
+
+// A timer whose action throws costs the others nothing: every timer counts the frame,
+// and the thrower goes on to its end.
+TEST_F(TimerTest, AThrowingActionIsLoggedAndTheOthersKeepTheirTime) {
+  Probe before, after;
+  AddProbe(before, 0.5f, TimerType::Scaled);
+  int failures = 0;
+  Timer::Add(
+      0.25f, TimerType::Scaled, 0, [&](double) { ++failures; throw std::runtime_error("update broke"); },
+      [] { throw std::runtime_error("completion broke"); });
+  AddProbe(after, 0.5f, TimerType::Scaled);
+  Probe wall;
+  AddProbe(wall, 0.5f, TimerType::UnscaledRealtime);
+  Step(30, 1.0 / 60);
+  EXPECT_EQ(before.completes, 1);
+  EXPECT_EQ(after.completes, 1);
+  EXPECT_EQ(wall.completes, 1);
+  EXPECT_EQ(before.updates.size(), after.updates.size());
+  EXPECT_GE(failures, 14);  // every frame of its quarter second
+  EXPECT_TRUE(log_.Contains("update broke"));
+  EXPECT_TRUE(log_.Contains("completion broke"));
 }
 
 TEST_F(TimerTest, OwnerGoneDropsItsTimers) {
