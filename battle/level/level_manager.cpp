@@ -2,12 +2,11 @@
 
 #include <utility>
 
+#include "battle/level/pool_list.h"
 #include "data/startup/global.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/templates/template.h"
-#include "framework/assets/assets_manager.h"
 #include "framework/pool/object_pool.h"
 
 namespace battle {
@@ -38,16 +37,7 @@ LevelManager::LevelManager(int32_t levelID, std::string screenName)
   engine::Debug::Log("battle started: level " + std::to_string(levelID) + " in " + this->screenName);
 }
 
-void LevelManager::CheckPool(const std::string& poolName) {
-  if (framework::ObjectPool::AlreadyOwnedPool(poolName)) return;
-  auto* original = framework::AssetsManager::GetAsset<engine::Template>(this, poolName);
-  if (!original) {
-    engine::Debug::LogError("no asset for the pool " + poolName);
-    return;
-  }
-  pools_.push_back(poolName);
-  framework::ObjectPool::CreatePool(poolName, original, 0, -1, false);
-}
+void LevelManager::CheckPool(const std::string& poolName) { CheckPoolFor(this, poolName, pools_); }
 
 void LevelManager::ClearLevel() {
   for (engine::Transform* node : {AmmoNode.Get(), MonsterNode.Get(), PropNode.Get(), EffectNode.Get()}) {
@@ -61,8 +51,7 @@ void LevelManager::ClearLevel() {
 
 void LevelManager::OnDispose() {
   if (instance == this) instance = nullptr;
-  for (const std::string& name : pools_) framework::ObjectPool::RemovePool(name);
-  pools_.clear();
+  RemovePools(pools_);
   for (engine::Transform* node : {MonsterNode.Get(), EffectNode.Get(), PropNode.Get()}) {
     if (node) engine::Object::Destroy(node->gameObject());
   }

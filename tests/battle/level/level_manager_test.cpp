@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/startup/global.h"
-#include "data/tables/config_handle.h"
 #include "engine/core/game_object.h"
-#include "framework/assets/assets_manager.h"
-#include "framework/core/kernel.h"
 #include "framework/pool/object_pool.h"
-#include "support/engine_fixture.h"
+#include "tests/battle/content_world.h"
 
 namespace {
 
@@ -17,28 +14,16 @@ using engine::GameObject;
 
 // A battle scene's nodes, the built content's bundles and tables, and a Global to
 // carry the controller.
-class LevelManagerTest : public vesk_test::EngineTest {
+class LevelManagerTest : public vesk_test::ContentWorld {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(data::ConfigHandle::DeserializeData());
-    framework::ObjectPool::defaultObj.clear();
-    framework::AssetsManager::Shutdown();
-    framework::AssetsManager::useLocalBundle = true;
-    framework::AssetsManager::Init();
-    canvas_ = GameObject::Create("Canvas");
-    canvas_->AddComponent<framework::Kernel>();
-    global_ = canvas_->AddComponent<data::Global>();
+    ContentWorld::SetUp();
+    global_ = host->AddComponent<data::Global>();
     for (const char* n : {"Monster", "Props", "Effects", "Ammo"}) GameObject::Create(n);
     ASSERT_TRUE(data::LevelFlow::Create) << "the battle library installs its controller";
   }
-  void TearDown() override {
-    framework::ObjectPool::defaultObj.clear();
-    framework::AssetsManager::Shutdown();
-    EngineTest::TearDown();
-  }
   engine::Transform* Node(const char* name) { return GameObject::Find(name)->transform(); }
 
-  GameObject* canvas_ = nullptr;
   data::Global* global_ = nullptr;
 };
 

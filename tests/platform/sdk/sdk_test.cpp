@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "engine/gui/immediate_gui.h"
 #include "platform/sdk/sdk_editor.h"
@@ -76,6 +78,59 @@ TEST_F(SdkTest, PurchasesFailAtOnceAndUploadsDoNotOverlap) {
   ASSERT_TRUE(StepUntil([&] { return failed.calls == 1; }));
   EXPECT_EQ(failed.code, 2);
   EXPECT_FALSE(static_cast<SdkMobile*>(SdkFuc::Instance)->isUploading);
+}
+
+TEST_F(SdkTest, AdvertAnswersComeLaterOnTheMainThreadAndEventsReachTheBridge) {
+  WriteBridge(R"({"ad":{"code":6,"text":"not finished"}})");
+  SdkFuc::Init();
+  const std::thread::id main = std::this_thread::get_id();
+  std::thread::id answeredOn;
+  Answer ad;
+  SdkFuc::Instance->OpenAd("复活", [&](int code, const std::string& text) {
+    answeredOn = std::this_thread::get_id();
+    ad.Cb()(code, text);
+  }, nullptr);
+  EXPECT_EQ(ad.calls, 0) << "a video answers after it has played";
+  ASSERT_TRUE(StepUntil([&] { return ad.calls == 1; }));
+  EXPECT_EQ(ad.code, 6);
+  EXPECT_EQ(answeredOn, main);
+
+  auto bridge = engine::android::GameCenterJava::GetInstance();
+  int before = bridge->trackedEvents();
+  SdkFuc::Instance->LogEvent("Level", "Level_101", "关卡胜利");
+  EXPECT_EQ(bridge->trackedEvents(), before + 1);
+}
+
+TEST_F(SdkTest, ArchiveScoresAndPagesOfTheScreensGoThroughTheFacade) {
+  SdkFuc::Init();
+  Answer login, archive;
+  SdkFuc::Instance->Login("", login.Cb());
+  ASSERT_TRUE(StepUntil([&] { return login.calls == 1; }));
+  SdkFuc::Instance->LoadFromCloud(archive.Cb());
+  ASSERT_TRUE(StepUntil([&] { return archive.calls == 1; }));
+  EXPECT_EQ(archive.code, 1);
+  EXPECT_EQ(archive.text, "") << "no archive yet";
+
+  auto uploads = [&] {
+    auto log = server_->RequestLog();
+    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("/api/User/UploadScore", 0) == 0; });
+  };
+  SdkFuc::Instance->SubmitLeaderboard(settings_.rankingId, 321);
+  ASSERT_TRUE(StepUntil([&] { return uploads() == 1; }));
+
+  SdkFuc::Instance->ShowLeaderBoard(settings_.rankingId, 2);
+  EXPECT_EQ(engine::android::GameCenterJava::GetInstance()->lastOpenedUrl(),
+            OrvikService::Instance()->LeaderboardLink(settings_.rankingId));
+  EXPECT_EQ(OrvikService::Instance()->LeaderboardLink(settings_.rankingId).rfind(server_->BaseUrl() + "/ranking/index?gameid=", 0),
+            0u);
+
+  SdkBase::AppraisalApp("");
+  EXPECT_TRUE(log_.Contains("market://details?id=" + PlatformSetting::Current().appIdentifier));
+
+  int missing = 0;
+  SdkFuc::Instance->DealMissingOrder([&](bool, std::map<std::string, std::any>) { ++missing; });
+  Step(10);
+  EXPECT_EQ(missing, 0) << "the device has no undelivered orders to report";
 }
 
 TEST(SdkEvents, LabelsBecomeFlatJson) {
