@@ -87,6 +87,15 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
   return glm::inverse(camToWorld);
 }
 
+Matrix4x4 Camera::worldToScreenMatrix() const {
+  Rect r = pixelRect();
+  float halfH = orthographicSize_;
+  float halfW = orthographicSize_ * aspect();
+  Matrix4x4 m = glm::translate(Matrix4x4(1), Vector3(r.x + r.width / 2, r.y + r.height / 2, 0));
+  m = glm::scale(m, Vector3(r.width / (2 * halfW), r.height / (2 * halfH), 1));
+  return m * worldToCameraMatrix();
+}
+
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   Vector3 v = Vector3(worldToCameraMatrix() * Vector4(world, 1));
   float halfH = orthographicSize_;

@@ -74,6 +74,8 @@ class Camera : public Behaviour {
 
   // World to camera space (camera at the origin looking down +z, no scale).
   Matrix4x4 worldToCameraMatrix() const;
+  // World to screen (or target) pixels, the same mapping as WorldToScreenPoint.
+  Matrix4x4 worldToScreenMatrix() const;
   // World units per screen pixel.
   float UnitsPerPixel() const { return 2 * orthographicSize_ / static_cast<float>(std::max(1, pixelHeight())); }
 

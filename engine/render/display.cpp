@@ -10,6 +10,12 @@ namespace engine {
 Display::Display(Engine& e) : engine_(e) {
   e.AddHook(FramePhase::Render, [this] {
     if (backend_ == RenderBackend::None) return;
+    if (backend_ == RenderBackend::Window && device) {
+      if (device->DrawFrame(BuildFrame())) {
+        ++framesDrawn_;
+        return;
+      }
+    }
     RenderNow();
     if (presenter) presenter(screen_);
   });
@@ -17,10 +23,15 @@ Display::Display(Engine& e) : engine_(e) {
 
 Display& Display::Get() { return Engine::Get().Module<Display>(); }
 
-void Display::RenderNow() {
+const DrawList& Display::BuildFrame() {
   ScreenState& s = engine_.screen();
   if (screen_.width() != s.width || screen_.height() != s.height) screen_.Resize(std::max(1, s.width), std::max(1, s.height));
-  RenderPipeline::RenderFrame(screen_);
+  RenderPipeline::BuildFrame(screen_, list_);
+  return list_;
+}
+
+void Display::RenderNow() {
+  software_.Draw(BuildFrame());
   ++framesDrawn_;
 }
 

@@ -30,7 +30,7 @@ Color Mix(Color a, Color b, float t) {
 
 void LineRenderer::Draw(RenderContext& ctx) {
   std::size_t n = points_.size();
-  if (n < 2 || !ctx.target) return;
+  if (n < 2) return;
   float pxPerUnit = ctx.camera ? 1.0f / ctx.camera->UnitsPerPixel() : 1.0f;
   Matrix4x4 m = useWorldSpace ? Matrix4x4(1) : transform()->localToWorldMatrix();
   std::size_t segments = loop ? n : n - 1;
@@ -38,11 +38,9 @@ void LineRenderer::Draw(RenderContext& ctx) {
     float t0 = static_cast<float>(i) / segments, t1 = static_cast<float>(i + 1) / segments;
     Vector3 a = Vector3(m * Vector4(points_[i], 1)), b = Vector3(m * Vector4(points_[(i + 1) % n], 1));
     Color ca = Mix(startColor, endColor, t0), cb = Mix(startColor, endColor, t1);
-    ca.a *= ctx.alpha;
-    cb.a *= ctx.alpha;
-    Raster::DrawSegment(*ctx.target, ctx.ToScreen(a), ctx.ToScreen(b),
-                        (startWidth + (endWidth - startWidth) * t0) * pxPerUnit,
-                        (startWidth + (endWidth - startWidth) * t1) * pxPerUnit, ca, cb, ctx.clip);
+    ctx.DrawScreenQuad(Raster::SegmentQuad(ctx.ToScreen(a), ctx.ToScreen(b),
+                                           (startWidth + (endWidth - startWidth) * t0) * pxPerUnit,
+                                           (startWidth + (endWidth - startWidth) * t1) * pxPerUnit, ca, cb));
   }
 }
 

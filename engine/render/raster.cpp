@@ -78,10 +78,16 @@ bool FillMask::Keeps(float u, float v) const {
   return a <= amount * sweep;
 }
 
-void Raster::Clear(Texture2D& target, Color c) {
+void Raster::Clear(Texture2D& target, Color c) { ClearRows(target, c, 0, target.height()); }
+
+void Raster::ClearRows(Texture2D& target, Color c, int rowBegin, int rowEnd) {
   uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  rowBegin = std::max(0, rowBegin);
+  rowEnd = std::min(target.height(), rowEnd);
+  if (rowBegin >= rowEnd) return;
   auto& p = target.pixels();
-  for (std::size_t i = 0; i + 3 < p.size(); i += 4) {
+  std::size_t end = static_cast<std::size_t>(rowEnd) * target.width() * 4;
+  for (std::size_t i = static_cast<std::size_t>(rowBegin) * target.width() * 4; i + 3 < p.size() && i < end; i += 4) {
     p[i] = px[0];
     p[i + 1] = px[1];
     p[i + 2] = px[2];
@@ -167,33 +173,46 @@ void Raster::DrawQuad(Texture2D& target, const QuadDraw& q, const Rect& clip) {
   }
 }
 
-void Raster::DrawSegment(Texture2D& target, Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb,
-                         const Rect& clip) {
+QuadDraw Raster::SegmentQuad(Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb) {
+  QuadDraw q;
   Vector2 d = b - a;
   float len = glm::length(d);
-  if (len < 1e-6f) return;
+  if (len < 1e-6f) {
+    q.color.a = 0;
+    return q;
+  }
   Vector2 n(-d.y / len, d.x / len);
   float w = std::max(1.0f, (widthA + widthB) * 0.5f);
-  QuadDraw q;
   q.corners[0] = a - n * (w / 2);
   q.corners[1] = a + n * (w / 2);
   q.corners[2] = b + n * (w / 2);
   q.corners[3] = b - n * (w / 2);
   q.color = {(ca.r + cb.r) / 2, (ca.g + cb.g) / 2, (ca.b + cb.b) / 2, (ca.a + cb.a) / 2};
-  DrawQuad(target, q, clip);
+  return q;
 }
 
-void Raster::Vignette(Texture2D& target, Color color, float intensity, float smoothness, Vector2 center) {
+void Raster::DrawSegment(Texture2D& target, Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb,
+                         const Rect& clip) {
+  DrawQuad(target, SegmentQuad(a, b, widthA, widthB, ca, cb), clip);
+}
+
+float Raster::VignetteWeight(float nx, float ny, float intensity, float smoothness, Vector2 center) {
+  float soft = std::max(0.01f, smoothness);
+  float dx = nx - center.x, dy = ny - center.y;
+  float dist = std::sqrt(dx * dx + dy * dy) * 2 * intensity;
+  float t = Mathf::Clamp01((dist - (1 - soft)) / soft);
+  return t * t * (3 - 2 * t);
+}
+
+void Raster::Vignette(Texture2D& target, Color color, float intensity, float smoothness, Vector2 center,
+                      int rowBegin, int rowEnd) {
   if (intensity <= 0) return;
   int W = target.width(), H = target.height();
   uint8_t* p = target.pixels().data();
-  float soft = std::max(0.01f, smoothness);
-  for (int y = 0; y < H; ++y) {
+  rowEnd = rowEnd < 0 ? H : std::min(H, rowEnd);
+  for (int y = std::max(0, rowBegin); y < rowEnd; ++y) {
     for (int x = 0; x < W; ++x) {
-      float dx = (x + 0.5f) / W - center.x, dy = (y + 0.5f) / H - center.y;
-      float dist = std::sqrt(dx * dx + dy * dy) * 2 * intensity;
-      float t = Mathf::Clamp01((dist - (1 - soft)) / soft);
-      float k = t * t * (3 - 2 * t);
+      float k = VignetteWeight((x + 0.5f) / W, (y + 0.5f) / H, intensity, smoothness, center);
       if (k <= 0) continue;
       uint8_t* d = p + (static_cast<std::size_t>(y) * W + x) * 4;
       d[0] = ToByte(d[0] / 255.0f + (color.r - d[0] / 255.0f) * k);

@@ -31,12 +31,19 @@ struct QuadDraw {
 class Raster {
  public:
   static void Clear(Texture2D& target, Color c);
+  // Rows [rowBegin, rowEnd) only.
+  static void ClearRows(Texture2D& target, Color c, int rowBegin, int rowEnd);
   static void DrawQuad(Texture2D& target, const QuadDraw& q, const Rect& clip);
   // A strip of quads for lines: one segment from a to b, width in pixels.
   static void DrawSegment(Texture2D& target, Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb,
                           const Rect& clip);
-  // Darkens towards the edges, blending to `color`.
-  static void Vignette(Texture2D& target, Color color, float intensity, float smoothness, Vector2 center);
+  // The quad of such a segment (fully transparent when a and b meet).
+  static QuadDraw SegmentQuad(Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb);
+  // Darkens towards the edges, blending to `color` (rows [rowBegin, rowEnd); -1: to the top).
+  static void Vignette(Texture2D& target, Color color, float intensity, float smoothness, Vector2 center,
+                       int rowBegin = 0, int rowEnd = -1);
+  // How far a point (0..1 over the target) goes towards the vignette colour (0..1).
+  static float VignetteWeight(float nx, float ny, float intensity, float smoothness, Vector2 center);
   // The whole target as a pixel rectangle.
   static Rect Bounds(const Texture2D& t) { return {0, 0, static_cast<float>(t.width()), static_cast<float>(t.height())}; }
 };

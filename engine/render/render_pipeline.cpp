@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_context.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_renderer.h"
 #include "engine/render/volume.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_draw.h"
@@ -30,59 +31,55 @@ struct Sorted {
   float distance;
 };
 
-void DrawRenderers(const Camera& cam, Texture2D& target) {
-  std::vector<Sorted> list;
+void DrawRenderers(const Camera& cam, Texture2D& target, DrawList& list) {
+  std::vector<Sorted> sorted;
   Matrix4x4 view = cam.worldToCameraMatrix();
   int mask = cam.cullingMask();
   for (Renderer* r : Renderer::All()) {
     GameObject* g = r->gameObject();
     if (r->forceRenderingOff || !(mask & (1 << (g->layer() & 31)))) continue;
     float z = (view * Vector4(r->transform()->position(), 1)).z;
-    list.push_back({r, SortingLayer::GetLayerValueFromName(r->sortingLayerName()), z});
+    sorted.push_back({r, SortingLayer::GetLayerValueFromName(r->sortingLayerName()), z});
   }
-  std::stable_sort(list.begin(), list.end(), [](const Sorted& a, const Sorted& b) {
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.r->sortingOrder() != b.r->sortingOrder()) return a.r->sortingOrder() < b.r->sortingOrder();
     if (a.distance != b.distance) return a.distance > b.distance;
     return a.r->enableOrder() < b.r->enableOrder();
   });
-  RenderContext ctx{&target, &cam, cam.pixelRect(), 1};
-  for (const Sorted& s : list) {
+  RenderContext ctx{&target, nullptr, cam.pixelRect(), 1, &list};
+  ctx.UseCamera(&cam);
+  for (const Sorted& s : sorted) {
     Engine::SafeCall([&] { s.r->Draw(ctx); });
   }
 }
 
-void DrawUI(const Camera* cam, Texture2D& target, Rect clip) {
+void DrawUI(const Camera* cam, Texture2D& target, Rect clip, DrawList& list) {
+  RenderContext ctx{&target, nullptr, clip, 1, &list};
+  ctx.UseCamera(cam);
   for (const UIItem& it : UIDraw::Collect(cam, clip)) {
     if (it.alpha <= 0 || it.clip.width <= 0 || it.clip.height <= 0) continue;
-    RenderContext ctx{&target, cam, it.clip, it.alpha};
+    ctx.clip = it.clip;
+    ctx.alpha = it.alpha;
     Engine::SafeCall([&] { it.graphic->OnDraw(ctx); });
   }
 }
 
-void ClearFor(const Camera& cam, Texture2D& target) {
+void ClearFor(const Camera& cam, Texture2D& target, DrawList& list) {
   if (cam.clearFlags() == CameraClearFlags::Nothing || cam.clearFlags() == CameraClearFlags::Depth) return;
   Rect r = cam.pixelRect();
-  QuadDraw q;
-  q.corners[0] = {r.xMin(), r.yMin()};
-  q.corners[1] = {r.xMin(), r.yMax()};
-  q.corners[2] = {r.xMax(), r.yMax()};
-  q.corners[3] = {r.xMax(), r.yMin()};
   Color c = cam.backgroundColor();
-  if (r.x <= 0 && r.y <= 0 && r.width >= target.width() && r.height >= target.height()) {
-    Raster::Clear(target, c);
-    return;
-  }
-  c.a = 1;
-  q.color = c;
-  Raster::DrawQuad(target, q, r);
+  // A camera over part of the target fills its rectangle opaquely.
+  if (!(r.x <= 0 && r.y <= 0 && r.width >= target.width() && r.height >= target.height())) c.a = 1;
+  list.Clear(c, r);
 }
 
-void ApplyVolumes(Texture2D& target) {
+void ApplyVolumes(Texture2D& screen, DrawList& list) {
   for (Volume* v : Volume::All()) {
     if (!v->isGlobal) continue;
     Vignette* vg = v->profile().vignette();
-    if (vg && vg->active) Raster::Vignette(target, vg->color, vg->intensity * v->weight, vg->smoothness, vg->center);
+    if (vg && vg->active)
+      list.Vignette({vg->color, vg->intensity * v->weight, vg->smoothness, vg->center}, Raster::Bounds(screen));
   }
 }
 
@@ -114,13 +111,16 @@ void Volume::EngineDisable() {
 
 namespace RenderPipeline {
 
-void RenderCamera(const Camera& cam, Texture2D& target, bool clear) {
-  if (clear) ClearFor(cam, target);
-  DrawRenderers(cam, target);
-  DrawUI(&cam, target, cam.pixelRect());
+void RecordCamera(const Camera& cam, Texture2D& target, bool clear, DrawList& list) {
+  list.BeginPass(target, dynamic_cast<RenderTexture*>(&target));
+  if (clear) ClearFor(cam, target, list);
+  DrawRenderers(cam, target, list);
+  DrawUI(&cam, target, cam.pixelRect(), list);
 }
 
-void RenderFrame(Texture2D& screen) {
+void BuildFrame(Texture2D& screen, DrawList& list) {
+  list.Reset();
+  list.SetScreen(&screen);
   std::vector<Camera*> cams = Camera::allCameras();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   bool cleared = false;
@@ -128,22 +128,33 @@ void RenderFrame(Texture2D& screen) {
     if (c->renderType() != CameraRenderType::Base) continue;
     RenderTexture* rt = c->targetTexture();
     Texture2D& target = rt ? static_cast<Texture2D&>(*rt) : screen;
-    RenderCamera(*c, target, true);
+    RecordCamera(*c, target, true, list);
     for (const auto& o : c->cameraStack()) {
       Camera* oc = o.Get();
-      if (oc && oc->enableDelivered() && oc != c) RenderCamera(*oc, target, false);
+      if (oc && oc->enableDelivered() && oc != c) RecordCamera(*oc, target, false, list);
     }
     if (rt) {
       ++rt->drawCount;
-      rt->Apply();
     } else {
       cleared = true;
-      ApplyVolumes(screen);
+      ApplyVolumes(screen, list);
     }
   }
-  if (!cleared) Raster::Clear(screen, Color::Black());
-  DrawUI(nullptr, screen, Raster::Bounds(screen));
-  screen.Apply();
+  list.BeginPass(screen, nullptr);
+  if (!cleared) list.Clear(Color::Black(), Raster::Bounds(screen));
+  DrawUI(nullptr, screen, Raster::Bounds(screen), list);
+}
+
+void RenderCamera(const Camera& cam, Texture2D& target, bool clear) {
+  DrawList list;
+  RecordCamera(cam, target, clear, list);
+  SoftwareRenderer().Draw(list);
+}
+
+void RenderFrame(Texture2D& screen) {
+  DrawList list;
+  BuildFrame(screen, list);
+  SoftwareRenderer().Draw(list);
 }
 
 }  // namespace RenderPipeline

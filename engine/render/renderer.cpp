@@ -78,24 +78,41 @@ std::vector<Renderer*> Renderer::All() {
   return out;
 }
 
+void RenderContext::UseCamera(const Camera* cam) {
+  camera = cam;
+  projected = cam != nullptr;
+  if (cam) projection = cam->worldToScreenMatrix();
+}
+
 Vector2 RenderContext::ToScreen(Vector3 world) const {
   if (!camera) return {world.x, world.y};
+  if (projected) {
+    Vector4 s = projection * Vector4(world, 1);
+    return {s.x, s.y};
+  }
   Vector3 s = camera->WorldToScreenPoint(world);
   return {s.x, s.y};
 }
 
 void RenderContext::DrawWorldQuad(const Vector3 corners[4], const Texture2D* texture, Rect uv, Color color,
                                   float flash, const FillMask& fill) {
-  if (!target) return;
   QuadDraw q;
   for (int i = 0; i < 4; ++i) q.corners[i] = ToScreen(corners[i]);
   q.texture = texture;
   q.uv = uv;
   q.color = color;
-  q.color.a *= alpha;
   q.flash = flash;
   q.fill = fill;
-  Raster::DrawQuad(*target, q, clip);
+  DrawScreenQuad(q);
+}
+
+void RenderContext::DrawScreenQuad(QuadDraw q) {
+  q.color.a *= alpha;
+  if (list) {
+    list->Quad(q, clip);
+  } else if (target) {
+    Raster::DrawQuad(*target, q, clip);
+  }
 }
 
 }  // namespace engine

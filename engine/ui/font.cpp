@@ -34,6 +34,7 @@ void Font::SetDefaultPath(std::string path) {
   f.fonts_.clear();
   f.sizes_.clear();
   f.rendered_.clear();
+  f.retired_.clear();
   f.tried_ = false;
   f.path_.clear();
 }
@@ -125,7 +126,12 @@ const Texture2D* Font::Render(const std::string& utf8, int size, bool bold) {
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
-  if (rendered_.size() > 4000) rendered_.clear();
+  // Strings drawn earlier in this frame may still be in its draw list: they are
+  // kept one more round before they go.
+  if (rendered_.size() > 4000) {
+    retired_ = std::move(rendered_);
+    rendered_.clear();
+  }
   const Texture2D* raw = tex.get();
   rendered_[key] = std::move(tex);
   return raw;

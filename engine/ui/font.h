@@ -38,6 +38,7 @@ class Font {
   std::map<int, void*> fonts_;
   std::map<std::tuple<std::string, int, bool>, Vector2> sizes_;
   std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Texture2D>> rendered_;
+  std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Texture2D>> retired_;
 };
 
 }  // namespace engine
