@@ -10,6 +10,7 @@ packages=(
   libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libopenal-dev libsndfile1-dev fonts-wqy-microhei libzip-dev zip
   libwebsocketpp-dev libasio-dev libglm-dev libcli11-dev
+  xvfb xauth
 )
 
 missing=()

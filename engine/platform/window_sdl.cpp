@@ -9,6 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/gpu_renderer.h"
+#include "engine/platform/window_layout.h"
 #include "engine/render/display.h"
 
 namespace engine {
@@ -23,6 +25,11 @@ struct SdlWindow::Impl {
   std::vector<SDL_FingerID> fingers;
   int inputHook = 0;
   bool fullscreen = false;
+  int referenceWidth = 1080;
+  int referenceHeight = 1920;
+  // Where the picture goes in the drawable area.
+  PixelRect viewport;
+  std::unique_ptr<GpuRenderer> gpu;
 };
 
 bool DisplayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
@@ -33,19 +40,29 @@ void SyncScreen(SdlWindow::Impl& impl) {
   int w = 0, h = 0;
   if (impl.renderer) SDL_GetRendererOutputSize(impl.renderer, &w, &h);
   if (w <= 0 || h <= 0) SDL_GetWindowSize(impl.window, &w, &h);
+  impl.viewport = Letterbox(w, h, impl.referenceWidth, impl.referenceHeight);
+  if (impl.gpu) impl.gpu->SetViewport(impl.viewport);
   ScreenState& s = impl.engine->screen();
-  s.width = std::max(1, w);
-  s.height = std::max(1, h);
+  s.width = impl.viewport.width;
+  s.height = impl.viewport.height;
   s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
-// Window pixels (top-left origin) to screen pixels (bottom-left origin).
+// Drawable pixels (top-left origin) to screen pixels (bottom-left origin of the picture).
+Vector2 FromDrawable(SdlWindow::Impl& impl, float x, float y) {
+  return {x - impl.viewport.x, impl.viewport.height - (y - impl.viewport.y)};
+}
+
+// Window coordinates to screen pixels.
 Vector2 ToScreen(SdlWindow::Impl& impl, float x, float y) {
-  int ww = 1, wh = 1;
+  int ww = 1, wh = 1, dw = 0, dh = 0;
   SDL_GetWindowSize(impl.window, &ww, &wh);
-  ScreenState& s = impl.engine->screen();
-  float sx = static_cast<float>(s.width) / std::max(1, ww), sy = static_cast<float>(s.height) / std::max(1, wh);
-  return {x * sx, s.height - y * sy};
+  if (impl.renderer) SDL_GetRendererOutputSize(impl.renderer, &dw, &dh);
+  if (dw <= 0 || dh <= 0) {
+    dw = ww;
+    dh = wh;
+  }
+  return FromDrawable(impl, x * dw / std::max(1, ww), y * dh / std::max(1, wh));
 }
 
 KeyCode MapKey(SDL_Keycode k) {
@@ -86,7 +103,6 @@ int FingerId(SdlWindow::Impl& impl, SDL_FingerID f, bool release) {
 }
 
 void Feed(SdlWindow::Impl& impl, const SDL_Event& ev) {
-  ScreenState& s = impl.engine->screen();
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -112,7 +128,9 @@ void Feed(SdlWindow::Impl& impl, const SDL_Event& ev) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      Vector2 p{ev.tfinger.x * s.width, (1 - ev.tfinger.y) * s.height};
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(impl.window, &ww, &wh);
+      Vector2 p = ToScreen(impl, ev.tfinger.x * ww, ev.tfinger.y * wh);
       int id = FingerId(impl, ev.tfinger.fingerId, ev.type == SDL_FINGERUP);
       if (ev.type == SDL_FINGERDOWN) Input::FeedPointerDown(id, p);
       if (ev.type == SDL_FINGERMOTION) Input::FeedPointerMove(id, p);
@@ -140,9 +158,12 @@ void Present(SdlWindow::Impl& impl, const Texture2D& picture) {
   }
   if (!impl.frame) return;
   SDL_UpdateTexture(impl.frame, nullptr, picture.pixels().data(), picture.width() * 4);
+  SDL_RenderSetViewport(impl.renderer, nullptr);
+  SDL_SetRenderDrawColor(impl.renderer, 0, 0, 0, 255);
   SDL_RenderClear(impl.renderer);
   // Pictures keep their bottom row first.
-  SDL_RenderCopyEx(impl.renderer, impl.frame, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
+  SDL_Rect dst{impl.viewport.x, impl.viewport.y, impl.viewport.width, impl.viewport.height};
+  SDL_RenderCopyEx(impl.renderer, impl.frame, nullptr, &dst, 0, nullptr, SDL_FLIP_VERTICAL);
   SDL_RenderPresent(impl.renderer);
 }
 
@@ -153,13 +174,29 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
     Debug::LogWarning(std::string("no window: ") + SDL_GetError());
     return nullptr;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                   config.height, flags);
+  PixelRect usable{0, 0, 1280, 800};
+  SDL_Rect ub;
+  if (SDL_GetDisplayUsableBounds(0, &ub) == 0 && ub.w > 0 && ub.h > 0) usable = {ub.x, ub.y, ub.w, ub.h};
+  PixelRect place = FitWindow(usable, config.referenceWidth, config.referenceHeight);
+  if (config.width > 0 && config.height > 0) {
+    place.width = config.width;
+    place.height = config.height;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* w = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.width, place.height, flags);
   if (!w) {
     Debug::LogWarning(std::string("no window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w, 90, 160);
+  SDL_ShowWindow(w);
+  // Once shown the frame is known: keep the window and its title bar on the display.
+  WindowBorders b;
+  if (config.width <= 0 && SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) == 0 && b.top + b.bottom > 0) {
+    place = FitWindow(usable, config.referenceWidth, config.referenceHeight, 0.9f, b);
+    SDL_SetWindowSize(w, place.width, place.height);
+    SDL_SetWindowPosition(w, place.x, place.y);
   }
   std::unique_ptr<SdlWindow> win(new SdlWindow());
   win->impl_ = std::make_unique<Impl>();
@@ -167,8 +204,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
   impl->engine = &engine;
   impl->window = w;
   impl->fullscreen = config.fullscreen;
+  impl->referenceWidth = config.referenceWidth;
+  impl->referenceHeight = config.referenceHeight;
   impl->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!impl->renderer) impl->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info{};
+  // SDL's own software renderer is slower than the engine's: frames are then drawn
+  // in software on a few cores and only shown through it.
+  if (impl->renderer && SDL_GetRendererInfo(impl->renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+    impl->gpu = std::make_unique<GpuRenderer>(impl->renderer);
+    Debug::Log(std::string("window drawn on the GPU through ") + info.name);
+  }
   SdlWindow* self = win.get();
   impl->inputHook = engine.AddHook(FramePhase::Input, [impl, self] {
     SDL_Event ev;
@@ -200,7 +246,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
   Display& display = Display::Get();
   display.SetBackend(RenderBackend::Window);
   display.presenter = [impl](const Texture2D& picture) { Present(*impl, picture); };
+  display.device = impl->gpu.get();
   return win;
+}
+
+GpuRenderer* SdlWindow::gpu() const { return impl_->gpu.get(); }
+
+std::string SdlWindow::rendererName() const {
+  SDL_RendererInfo info{};
+  if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0) return "";
+  return info.name;
 }
 
 void SdlWindow::ToggleFullscreen() {
@@ -214,9 +269,11 @@ SdlWindow::~SdlWindow() {
     impl_->engine->RemoveHook(impl_->inputHook);
     if (Display* d = impl_->engine->FindModule<Display>()) {
       d->presenter = nullptr;
+      d->device = nullptr;
       d->SetBackend(RenderBackend::None);
     }
   }
+  impl_->gpu.reset();
   if (impl_->frame) SDL_DestroyTexture(impl_->frame);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);

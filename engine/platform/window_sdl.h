@@ -10,10 +10,16 @@ class Engine;
 
 struct WindowConfig {
   std::string title = "vesk";
-  int width = 540;  // logical portrait resolution scaled into the window
-  int height = 960;
+  // The first window's size; 0 fits it to the display (90% of the usable height).
+  int width = 0;
+  int height = 0;
+  // The picture's reference resolution: its aspect is kept, with black bars.
+  int referenceWidth = 1080;
+  int referenceHeight = 1920;
   bool fullscreen = false;
 };
+
+class GpuRenderer;
 
 class SdlWindow {
  public:
@@ -21,6 +27,10 @@ class SdlWindow {
   static std::unique_ptr<SdlWindow> Open(Engine& engine, const WindowConfig& config);
   ~SdlWindow();
   void ToggleFullscreen();
+  // The GPU backend drawing the frames, or null when they are drawn in software.
+  GpuRenderer* gpu() const;
+  // The SDL renderer's name ("opengl", "software" ...).
+  std::string rendererName() const;
 
   struct Impl;
 

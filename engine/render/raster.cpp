@@ -40,6 +40,61 @@ inline void Narrow(float f0, float k, float& lo, float& hi) {
 
 }  // namespace
 
+namespace {
+
+// A radial fill: the sweep leaves the pivot along `start`.
+struct Wedge {
+  Vector2 pivot;
+  Vector2 start;
+  float sweep;
+};
+
+Wedge WedgeOf(const FillMask& m) {
+  Wedge w;
+  if (m.method == FillMask::Method::Radial360) {
+    static const Vector2 dirs[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // bottom, right, top, left
+    w.pivot = {0.5f, 0.5f};
+    w.start = dirs[m.origin & 3];
+    w.sweep = 2 * Mathf::PI;
+  } else if (m.method == FillMask::Method::Radial180) {
+    static const Vector2 pivots[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+    w.pivot = pivots[m.origin & 3];
+    Vector2 inward = Vector2(0.5f, 0.5f) - w.pivot;
+    // Start along the edge, on the side the sweep leaves from.
+    w.start = m.clockwise ? Vector2(-inward.y, inward.x) : Vector2(inward.y, -inward.x);
+    w.sweep = Mathf::PI;
+  } else {
+    static const Vector2 pivots[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom left, top left, top right, bottom right
+    w.pivot = pivots[m.origin & 3];
+    Vector2 inward = Vector2(0.5f, 0.5f) - w.pivot;
+    w.start = m.clockwise ? Vector2(0, inward.y > 0 ? 1.0f : -1.0f) : Vector2(inward.x > 0 ? 1.0f : -1.0f, 0);
+    if (m.clockwise && inward.x * inward.y < 0) w.start = Vector2(inward.x > 0 ? 1.0f : -1.0f, 0);
+    if (!m.clockwise && inward.x * inward.y < 0) w.start = Vector2(0, inward.y > 0 ? 1.0f : -1.0f);
+    w.sweep = Mathf::PI / 2;
+  }
+  return w;
+}
+
+// The angle swept from the start to the point, in the fill's direction, in [0, 2 pi).
+float SweptTo(const Wedge& w, bool clockwise, Vector2 p) {
+  Vector2 d = p - w.pivot;
+  float ccw = std::atan2(w.start.x * d.y - w.start.y * d.x, w.start.x * d.x + w.start.y * d.y);
+  if (ccw < 0) ccw += 2 * Mathf::PI;
+  return clockwise ? (ccw == 0 ? 0 : 2 * Mathf::PI - ccw) : ccw;
+}
+
+// Where a ray from a point of the unit square leaves it.
+Vector2 Exit(Vector2 p, Vector2 d) {
+  float t = 1e30f;
+  if (d.x > 1e-7f) t = std::min(t, (1 - p.x) / d.x);
+  if (d.x < -1e-7f) t = std::min(t, -p.x / d.x);
+  if (d.y > 1e-7f) t = std::min(t, (1 - p.y) / d.y);
+  if (d.y < -1e-7f) t = std::min(t, -p.y / d.y);
+  return p + d * t;
+}
+
+}  // namespace
+
 bool FillMask::Keeps(float u, float v) const {
   if (method == Method::None || amount >= 1) return true;
   if (amount <= 0) return false;
@@ -48,34 +103,53 @@ bool FillMask::Keeps(float u, float v) const {
     case Method::Vertical: return origin == 0 ? v <= amount : v >= 1 - amount;
     default: break;
   }
-  Vector2 pivot, start;
-  float sweep;
-  if (method == Method::Radial360) {
-    static const Vector2 dirs[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // bottom, right, top, left
-    pivot = {0.5f, 0.5f};
-    start = dirs[origin & 3];
-    sweep = 2 * Mathf::PI;
-  } else if (method == Method::Radial180) {
-    static const Vector2 pivots[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
-    pivot = pivots[origin & 3];
-    Vector2 inward = Vector2(0.5f, 0.5f) - pivot;
-    // Start along the edge, on the side the sweep leaves from.
-    start = clockwise ? Vector2(-inward.y, inward.x) : Vector2(inward.y, -inward.x);
-    sweep = Mathf::PI;
-  } else {
-    static const Vector2 pivots[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom left, top left, top right, bottom right
-    pivot = pivots[origin & 3];
-    Vector2 inward = Vector2(0.5f, 0.5f) - pivot;
-    start = clockwise ? Vector2(0, inward.y > 0 ? 1.0f : -1.0f) : Vector2(inward.x > 0 ? 1.0f : -1.0f, 0);
-    if (clockwise && inward.x * inward.y < 0) start = Vector2(inward.x > 0 ? 1.0f : -1.0f, 0);
-    if (!clockwise && inward.x * inward.y < 0) start = Vector2(0, inward.y > 0 ? 1.0f : -1.0f);
-    sweep = Mathf::PI / 2;
+  Wedge w = WedgeOf(*this);
+  return SweptTo(w, clockwise, {u, v}) <= amount * w.sweep;
+}
+
+int FillMask::Polygon(Vector2 out[7]) const {
+  auto rect = [&](float u0, float v0, float u1, float v1) {
+    out[0] = {u0, v0};
+    out[1] = {u0, v1};
+    out[2] = {u1, v1};
+    out[3] = {u1, v0};
+    return 4;
+  };
+  if (method == Method::None || amount >= 1) return rect(0, 0, 1, 1);
+  if (amount <= 0) return 0;
+  switch (method) {
+    case Method::Horizontal: return origin == 0 ? rect(0, 0, amount, 1) : rect(1 - amount, 0, 1, 1);
+    case Method::Vertical: return origin == 0 ? rect(0, 0, 1, amount) : rect(0, 1 - amount, 1, 1);
+    default: break;
   }
-  Vector2 w(u - pivot.x, v - pivot.y);
-  float ccw = std::atan2(start.x * w.y - start.y * w.x, start.x * w.x + start.y * w.y);
-  if (ccw < 0) ccw += 2 * Mathf::PI;
-  float a = clockwise ? (ccw == 0 ? 0 : 2 * Mathf::PI - ccw) : ccw;
-  return a <= amount * sweep;
+  Wedge w = WedgeOf(*this);
+  float end = amount * w.sweep;
+  auto along = [&](float a) {
+    float s = clockwise ? -a : a;
+    return Vector2(w.start.x * std::cos(s) - w.start.y * std::sin(s), w.start.x * std::sin(s) + w.start.y * std::cos(s));
+  };
+  int n = 0;
+  out[n++] = w.pivot;
+  out[n++] = Exit(w.pivot, w.start);
+  // The square's corners inside the sweep, in the order it reaches them.
+  Vector2 corners[4];
+  float angles[4];
+  int m = 0;
+  for (Vector2 c : {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)}) {
+    if (glm::length(c - w.pivot) < 1e-6f) continue;
+    float a = SweptTo(w, clockwise, c);
+    if (a <= 0 || a >= end) continue;
+    int i = m++;
+    for (; i > 0 && angles[i - 1] > a; --i) {
+      angles[i] = angles[i - 1];
+      corners[i] = corners[i - 1];
+    }
+    angles[i] = a;
+    corners[i] = c;
+  }
+  for (int i = 0; i < m; ++i) out[n++] = corners[i];
+  out[n++] = Exit(w.pivot, along(end));
+  return n;
 }
 
 void Raster::Clear(Texture2D& target, Color c) { ClearRows(target, c, 0, target.height()); }

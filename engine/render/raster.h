@@ -16,6 +16,9 @@ struct FillMask {
   float amount = 1;
   bool clockwise = true;
   bool Keeps(float u, float v) const;
+  // The part kept, as a fan of points in the same space (0 to 7 of them; for radial
+  // fills the first is the pivot).
+  int Polygon(Vector2 out[7]) const;
 };
 
 struct QuadDraw {

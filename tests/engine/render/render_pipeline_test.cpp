@@ -18,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "support/engine_fixture.h"
+#include "support/test_gpu.h"
 
 using namespace engine;
 
@@ -38,12 +39,17 @@ bool Near(Color a, Color b, float tol = 0.02f) {
   return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
 }
 
-class RenderPipelineTest : public vesk_test::EngineTest {
+// Software: the engine's rasteriser. Offscreen: the GPU backend over SDL's
+// renderer on a surface. Window: the GPU backend in a window on a (virtual) display.
+enum class Backend { Software, Offscreen, Window };
+
+class RenderSceneTest : public vesk_test::EngineTest {
  protected:
-  RenderPipelineTest() {
+  RenderSceneTest() {
     eng().screen().width = 200;
     eng().screen().height = 400;
   }
+
   Camera* MakeCamera(float size = 2) {
     GameObject* g = GameObject::Create("Main Camera");
     g->transform()->SetPosition({0, 0, -10});
@@ -78,13 +84,42 @@ class RenderPipelineTest : public vesk_test::EngineTest {
     img->SetColor(c);
     return img;
   }
-  Texture2D& Draw() {
-    Display::Get().RenderNow();
-    return Display::Get().screen();
-  }
 };
 
-TEST_F(RenderPipelineTest, SpritesSortByOrderAndCanvasDrawsOnTop) {
+class RenderPipelineTest : public RenderSceneTest, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::Software) return;
+    std::string why = device_.Open(eng(), GetParam() == Backend::Window, 200, 400);
+    if (!why.empty()) GTEST_SKIP() << why;
+    gpu_ = device_.gpu;
+  }
+  void TearDown() override {
+    device_.Close();
+    EngineTest::TearDown();
+  }
+  Texture2D& Draw() {
+    if (!gpu_) {
+      Display::Get().RenderNow();
+      return Display::Get().screen();
+    }
+    EXPECT_TRUE(gpu_->DrawFrame(Display::Get().BuildFrame()));
+    EXPECT_TRUE(gpu_->ReadPixels(shot_));
+    return shot_;
+  }
+  // A render texture's pixels as the backend drew them.
+  Texture2D& Drawn(RenderTexture& rt) {
+    if (!gpu_) return rt;
+    EXPECT_TRUE(gpu_->ReadPixels(targetShot_, &rt));
+    return targetShot_;
+  }
+
+  vesk_test::TestGpu device_;
+  GpuRenderer* gpu_ = nullptr;
+  Texture2D shot_, targetShot_;
+};
+
+TEST_P(RenderPipelineTest, SpritesSortByOrderAndCanvasDrawsOnTop) {
   MakeCamera();  // 4 units tall over 400 px: 100 px per unit
   auto red = SolidSprite({1, 0, 0, 1}, 100);
   auto green = SolidSprite({0, 1, 0, 1}, 100);
@@ -110,7 +145,7 @@ TEST_F(RenderPipelineTest, SpritesSortByOrderAndCanvasDrawsOnTop) {
   EXPECT_GT(Draw().GetPixel(100, 200).r, 0.5f);  // flashed towards white
 }
 
-TEST_F(RenderPipelineTest, RendererSwitchedOffAndOnDrawsOnce) {
+TEST_P(RenderPipelineTest, RendererSwitchedOffAndOnDrawsOnce) {
   MakeCamera();
   auto glass = SolidSprite({1, 1, 1, 0.5f}, 100);
   SpriteRenderer* sr = MakeSprite("glass", glass.get(), {0, 0, 0}, 0);
@@ -123,7 +158,7 @@ TEST_F(RenderPipelineTest, RendererSwitchedOffAndOnDrawsOnce) {
   EXPECT_TRUE(Near(Draw().GetPixel(100, 200), once));  // blended twice would be lighter
 }
 
-TEST_F(RenderPipelineTest, CullingMaskFlipAndRenderTextureTarget) {
+TEST_P(RenderPipelineTest, CullingMaskFlipAndRenderTextureTarget) {
   Camera* cam = MakeCamera();
   auto half = std::make_shared<Sprite>();
   half->texture = std::make_shared<Texture2D>(2, 1);
@@ -150,11 +185,11 @@ TEST_F(RenderPipelineTest, CullingMaskFlipAndRenderTextureTarget) {
   preview->SetBackgroundColor(Color::Clear());
   Draw();
   EXPECT_EQ(rt.drawCount, 1u);
-  EXPECT_TRUE(Near(rt.GetPixel(16, 32), {0, 1, 0, 1}));
-  EXPECT_TRUE(Near(rt.GetPixel(48, 32), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(Drawn(rt).GetPixel(16, 32), {0, 1, 0, 1}));
+  EXPECT_TRUE(Near(Drawn(rt).GetPixel(48, 32), {1, 0, 0, 1}));
 }
 
-TEST_F(RenderPipelineTest, CanvasGroupFadesAndFilledImageCutsAway) {
+TEST_P(RenderPipelineTest, CanvasGroupFadesAndFilledImageCutsAway) {
   RectTransform* canvas = MakeOverlayCanvas();
   Image* bar = MakeImage(canvas, "bar", {0, 0, 200, 100}, {1, 1, 1, 1});
   bar->type = Image::Type::Filled;
@@ -168,7 +203,7 @@ TEST_F(RenderPipelineTest, CanvasGroupFadesAndFilledImageCutsAway) {
   EXPECT_TRUE(Near(s.GetPixel(100, 250), {0.5f, 0.5f, 0.5f, 1}));
 }
 
-TEST_F(RenderPipelineTest, MaskClipsDrawingAndPointerToItsRectangle) {
+TEST_P(RenderPipelineTest, MaskClipsDrawingAndPointerToItsRectangle) {
   RectTransform* canvas = MakeOverlayCanvas();
   Image* view = MakeImage(canvas, "view", {0, 0, 100, 100}, {0, 0, 1, 1});
   view->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
@@ -182,7 +217,7 @@ TEST_F(RenderPipelineTest, MaskClipsDrawingAndPointerToItsRectangle) {
   EXPECT_TRUE(es->RaycastAll({125, 125}).empty());
 }
 
-TEST_F(RenderPipelineTest, LineAndVignetteDraw) {
+TEST_P(RenderPipelineTest, LineAndVignetteDraw) {
   MakeCamera();
   auto* line = GameObject::Create("line")->AddComponent<LineRenderer>();
   line->SetPositions({{-1, 0, 0}, {1, 0, 0}});
@@ -200,7 +235,8 @@ TEST_F(RenderPipelineTest, LineAndVignetteDraw) {
   EXPECT_TRUE(Near(s.GetPixel(100, 200), {1, 1, 0, 1}));  // the centre stays
 }
 
-TEST_F(RenderPipelineTest, ScreenshotRoundTripsThroughPng) {
+// Screenshots are drawn in software whatever the window draws with.
+TEST_F(RenderSceneTest, ScreenshotRoundTripsThroughPng) {
   RectTransform* canvas = MakeOverlayCanvas();
   MakeImage(canvas, "top", {0, 200, 200, 200}, {1, 0, 0, 1});
   auto dir = std::filesystem::temp_directory_path() / ("vesk_shot_" + std::to_string(::getpid()));
@@ -217,5 +253,16 @@ TEST_F(RenderPipelineTest, ScreenshotRoundTripsThroughPng) {
   EXPECT_TRUE(log_.Contains("screenshot"));
   std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderPipelineTest,
+                         ::testing::Values(Backend::Software, Backend::Offscreen, Backend::Window),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Backend::Software: return "Software";
+                             case Backend::Offscreen: return "Offscreen";
+                             case Backend::Window: return "Window";
+                           }
+                           return "";
+                         });
 
 }  // namespace
