@@ -21,6 +21,7 @@ struct TestGpu {
   std::unique_ptr<engine::SdlWindow> sdlWindow;
   std::unique_ptr<engine::GpuRenderer> offscreen;
   engine::GpuRenderer* gpu = nullptr;
+  bool leakCheckOff = false;
 };
 
 }  // namespace vesk_test
