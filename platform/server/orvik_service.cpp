@@ -196,30 +196,44 @@ void OrvikService::PostJson(const std::string& path, nlohmann::ordered_json body
   _holder->StartRoutine(PostRoutine(req, std::move(finish)));
 }
 
+std::optional<std::string> OrvikService::DecryptAnswer(const std::string& answer, const std::string& key,
+                                                       const std::string& iv, bool wantObject) {
+  nlohmann::json j = framework::ParseBoundedJson<nlohmann::json>(answer);
+  std::string data = (!j.is_discarded() && j.contains("data") && j["data"].is_string()) ? j["data"].get<std::string>() : "";
+  std::optional<std::string> plain = DecryptDES(data, key, iv);
+  if (!plain) return std::nullopt;
+  nlohmann::json doc = framework::ParseBoundedJson<nlohmann::json>(*plain);
+  if (doc.is_discarded() || (wantObject && !doc.is_object())) {
+    engine::Debug::LogError("DES解密字符串错误 : the data does not decrypt to the answer's JSON");
+    return std::nullopt;
+  }
+  return plain;
+}
+
 void OrvikService::PostDecrypted(const std::string& path, nlohmann::ordered_json body, bool sessionKey,
-                                 ResultCallback done) {
-  PostJson(path, std::move(body), [this, sessionKey, done = std::move(done)](int code, const std::string& text) {
-    if (code != 1) {
-      if (done) done(code, text);
-      return;
-    }
-    nlohmann::json j = framework::ParseBoundedJson<nlohmann::json>(text);
-    std::string data = (!j.is_discarded() && j.contains("data") && j["data"].is_string()) ? j["data"].get<std::string>() : "";
-    auto plain = DecryptDES(data, sessionKey ? SessionKey() : CommonKey(), PlatformSetting::Current().IvBytes());
-    // The cipher text is never handed on as if it were the answer.
-    if (!plain) {
-      if (done) done(2, "DES解密字符串错误");
-      return;
-    }
-    if (done) done(1, *plain);
-  });
+                                 bool wantObject, ResultCallback done) {
+  PostJson(path, std::move(body),
+           [this, sessionKey, wantObject, done = std::move(done)](int code, const std::string& text) {
+             if (code != 1) {
+               if (done) done(code, text);
+               return;
+             }
+             auto plain = DecryptAnswer(text, sessionKey ? SessionKey() : CommonKey(),
+                                        PlatformSetting::Current().IvBytes(), wantObject);
+             // The cipher text, or what a wrong key made of it, is never handed on as the answer.
+             if (!plain) {
+               if (done) done(2, "DES解密字符串错误");
+               return;
+             }
+             if (done) done(1, *plain);
+           });
 }
 
 void OrvikService::Config(ResultCallback callback) {
   nlohmann::ordered_json j = GetBaseJsonData();
   j["appVer"] = "0";
   j["lastVer"] = 0;
-  PostDecrypted("/api/Config/Sync", std::move(j), false, std::move(callback));
+  PostDecrypted("/api/Config/Sync", std::move(j), false, true, std::move(callback));
 }
 
 void OrvikService::OldLogin(const std::string& uid, const std::string& uname, const std::string& icon,
@@ -252,7 +266,7 @@ void OrvikService::ArchiveRequest(const std::string& path, const std::string& ar
   nlohmann::ordered_json j = GetUserJsonData();
   j["archive"] = archiveStr;
   j["archiveVersion"] = archiveVersion;
-  PostDecrypted(path, std::move(j), true, [this, callback = std::move(callback)](int code, const std::string& text) {
+  PostDecrypted(path, std::move(j), true, true, [this, callback = std::move(callback)](int code, const std::string& text) {
     if (code != 1) {
       if (callback) callback(code, text);
       return;
@@ -310,7 +324,7 @@ std::string OrvikService::LeaderboardLink(const std::string& rankId) const {
 void OrvikService::Version(ResultCallback callback) {
   nlohmann::ordered_json j = GetBaseJsonData();
   j["channel"] = _channel;
-  PostDecrypted("/api/Channelpay/GetAppVersion", std::move(j), false, std::move(callback));
+  PostDecrypted("/api/Channelpay/GetAppVersion", std::move(j), false, false, std::move(callback));
 }
 
 void OrvikService::Announcement(const std::string& version, const std::string& language, ResultCallback callback) {
@@ -318,25 +332,25 @@ void OrvikService::Announcement(const std::string& version, const std::string& l
   j["channel"] = _channel;
   j["version"] = version;
   j["language"] = language;
-  PostDecrypted("/api/Anoncement/GameAnoncementsWithChannel", std::move(j), false, std::move(callback));
+  PostDecrypted("/api/Anoncement/GameAnoncementsWithChannel", std::move(j), false, false, std::move(callback));
 }
 
 void OrvikService::Activity(const std::string& language, ResultCallback callback) {
   nlohmann::ordered_json j = GetBaseJsonData();
   j["channel"] = _channel;
   j["language"] = language;
-  PostDecrypted("/api/Activity/GetActivitiesWithChannel", std::move(j), false, std::move(callback));
+  PostDecrypted("/api/Activity/GetActivitiesWithChannel", std::move(j), false, false, std::move(callback));
 }
 
 void OrvikService::RedeemCode(const std::string& code, ResultCallback callback) {
   nlohmann::ordered_json j = GetBaseJsonData();
   j["redeemcode"] = code;
   j["channel"] = _channel;
-  PostDecrypted("/api/Redeem/Consume", std::move(j), false, std::move(callback));
+  PostDecrypted("/api/Redeem/Consume", std::move(j), false, false, std::move(callback));
 }
 
 void OrvikService::Products(ResultCallback callback) {
-  PostDecrypted("/api/Goods/List", GetBaseJsonData(), false, std::move(callback));
+  PostDecrypted("/api/Goods/List", GetBaseJsonData(), false, false, std::move(callback));
 }
 
 void OrvikService::Login(const std::string& uid, const std::string& uname, const std::string& icon,
@@ -347,7 +361,7 @@ void OrvikService::Login(const std::string& uid, const std::string& uname, const
   j["name"] = uname;
   j["icon"] = icon;
   j["channel"] = _channel;
-  PostDecrypted("/api/Login/Login", std::move(j), false,
+  PostDecrypted("/api/Login/Login", std::move(j), false, true,
                 [this, callback = std::move(callback)](int code, const std::string& text) {
                   if (code == 1) {
                     nlohmann::json a = framework::ParseBoundedJson<nlohmann::json>(text);
@@ -367,7 +381,7 @@ void OrvikService::DecryptDESUser(const std::string& path, const std::string& bo
     return;
   }
   j.erase("sign");
-  PostDecrypted(path, std::move(j), true, std::move(callback));
+  PostDecrypted(path, std::move(j), true, false, std::move(callback));
 }
 
 std::string OrvikService::HMACSHA256(const std::string& message, const std::string& secret) {

@@ -56,6 +56,11 @@ class OrvikService {
   static std::string CheckError(bool transportFailed, const std::string& transportError, const std::string& answer);
   // Nothing when the text cannot be decrypted.
   static std::optional<std::string> DecryptDES(const std::string& text, const std::string& key, const std::string& iv);
+  // The plain text of an answer's encrypted "data": nothing unless it decrypts to a
+  // JSON document (an object when `wantObject`). A wrong key or IV can still leave
+  // valid padding and garble a block, so the padding alone proves nothing.
+  static std::optional<std::string> DecryptAnswer(const std::string& answer, const std::string& key,
+                                                  const std::string& iv, bool wantObject);
 
   const std::string& userId() const { return _userId; }
   const std::string& tokenId() const { return _tokenId; }
@@ -70,8 +75,9 @@ class OrvikService {
   nlohmann::ordered_json GetUserJsonData() const;
   // Signs and posts; `done` gets (1, raw answer) or (2, error text).
   void PostJson(const std::string& path, nlohmann::ordered_json body, ResultCallback done);
-  // Posts and, on success, answers the decrypted "data" with `key`.
-  void PostDecrypted(const std::string& path, nlohmann::ordered_json body, bool sessionKey, ResultCallback done);
+  // Posts and, on success, answers the decrypted "data" (see DecryptAnswer).
+  void PostDecrypted(const std::string& path, nlohmann::ordered_json body, bool sessionKey, bool wantObject,
+                     ResultCallback done);
   void ArchiveRequest(const std::string& path, const std::string& archiveStr, int32_t archiveVersion,
                       ResultCallback callback);
 

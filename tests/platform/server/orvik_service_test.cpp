@@ -58,6 +58,39 @@ TEST(OrvikRemoteSettings, EnableLogByVersionThenDefault) {
   EXPECT_TRUE(OrvikService::GetMapChildNodeBy(other, "nothere", "enableLog").is_null());
 }
 
+// An answer whose "data" is the settings object, encrypted with key "3f9a1c7e" and
+// IV 1a2b3c4d5e6f7081; what each wrong form of it decrypts to is refused.
+TEST(OrvikDecrypt, OnlyTheAnswersJsonPasses) {
+  const std::string key = "3f9a1c7e", iv = "\x1a\x2b\x3c\x4d\x5e\x6f\x70\x81";
+  const std::string plain = R"({"Map":{"gameSetting":"{\"enableLog\":{\"default\":true}}"}})";
+  const std::string cipher = *engine::crypto::DesCbcEncrypt(plain, key, iv);
+  auto answer = [](const std::string& bytes) {
+    return nlohmann::json{{"code", 200}, {"data", engine::crypto::Base64Encode(bytes)}}.dump();
+  };
+  struct Case {
+    const char* name;
+    std::string answer, key, iv;
+    bool ok;
+  };
+  const std::string wrongIv = "\x00\x2b\x3c\x4d\x5e\x6f\x70\x81";
+  const std::string notObject = *engine::crypto::DesCbcEncrypt("[1,2]", key, iv);
+  for (const Case& c : std::vector<Case>{
+           {"right key and IV", answer(cipher), key, iv, true},
+           {"wrong IV: valid padding, garbled first block", answer(cipher), key, wrongIv, false},
+           {"wrong key", answer(cipher), "00000000", iv, false},
+           {"cut cipher text", answer(cipher.substr(0, cipher.size() - 3)), key, iv, false},
+           {"cut at a block", answer(cipher.substr(0, cipher.size() - 8)), key, iv, false},
+           {"JSON but no object", answer(notObject), key, iv, false},
+       }) {
+    std::optional<std::string> got = OrvikService::DecryptAnswer(c.answer, c.key, c.iv, true);
+    EXPECT_EQ(got.has_value(), c.ok) << c.name;
+    if (c.ok && got) {
+      EXPECT_EQ(*got, plain) << c.name;
+    }
+  }
+  EXPECT_TRUE(OrvikService::DecryptAnswer(answer(notObject), key, iv, false)) << "any JSON where no object is asked";
+}
+
 class OrvikTest : public vesk_test::PlatformTest {};
 
 TEST_F(OrvikTest, LoginArchiveAndScoreAgainstTheLocalServer) {
@@ -126,6 +159,24 @@ TEST_F(OrvikTest, BadSignatureGarbageAndADeadServerAllAnswerFailureOnce) {
   EXPECT_EQ(down.text.rfind("code = -1,", 0), 0u);
   Step(5);
   EXPECT_EQ(down.calls, 1);
+}
+
+// A client whose answer IV differs from the server's: the settings answer decrypts
+// with valid padding to garbage, which is a failure and leaves logging as it was.
+TEST_F(OrvikTest, ASettingsAnswerThatDecryptsToGarbageFailsAndKeepsLogging) {
+  settings_.desIv = "0a2b3c4d5e6f7081";
+  platform::PlatformSetting::Set(settings_);
+  StartOrvik();
+  Answer config;
+  OrvikService::Instance()->Config([&](int code, const std::string& text) {
+    config.Cb()(code, text);
+    OrvikService::ApplyRemoteSettings(code, text);
+  });
+  ASSERT_TRUE(StepUntil([&] { return config.calls == 1; }));
+  EXPECT_EQ(config.code, 2);
+  EXPECT_TRUE(engine::Debug::IsLogEnabled());
+  Step(5);
+  EXPECT_EQ(config.calls, 1);
 }
 
 TEST_F(OrvikTest, ConfigBodyHasItsMembersInOrder) {
