@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/device/application.h"
 
 namespace engine::android {
 namespace {
@@ -126,7 +127,9 @@ void GameCenterJava::Login(const Activity&, std::shared_ptr<JavaCallback> callba
   int code = login.value("code", 1);
   std::string value;
   if (code == 1) {
-    nlohmann::json user = {{"uuid", login.value("uuid", "desktop-player")},
+    // Each install is its own platform user, as each device is: one shared id would
+    // give every desktop install the same cloud archive.
+    nlohmann::json user = {{"uuid", login.value("uuid", Application::deviceUniqueIdentifier())},
                            {"nickName", login.value("nickName", "Player")},
                            {"avatar", login.value("avatar", "")}};
     value = user.dump();

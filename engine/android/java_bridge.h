@@ -36,7 +36,7 @@ class GameCenterJava {
   // The class's static GetInstance().
   static std::shared_ptr<GameCenterJava> GetInstance();
   // Where the answers are read from (read again at every call); empty: defaults
-  // (login succeeds as a desktop user, adverts finish).
+  // (login succeeds as the device's own user, adverts finish).
   static void SetSettingsFile(std::string path);
   // Waits until every queued answer has been delivered (tests, shutdown).
   static void Drain();
