@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/script.h"
@@ -49,14 +51,11 @@ void SdkBase::AppraisalApp(const std::string&) {
 
 std::string SdkBase::FromDictionaryToJson(const EventLabel* map) {
   if (!map || map->empty()) return "";
-  std::string out = "{";
-  bool first = true;
-  for (const auto& [k, v] : *map) {
-    if (!first) out += ",";
-    first = false;
-    out += "\"" + k + "\":\"" + v + "\"";
-  }
-  return out + "}";
+  // Written by the JSON library, so a quote, a backslash or a control character in a
+  // label stays inside its text; plain labels come out byte for byte as before.
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : *map) out[k] = v;
+  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::map<std::string, std::string> SdkBase::FromJsonToDictionary(const std::string& json) {

@@ -1,5 +1,8 @@
 #include "platform/sdk/sdk_mobile.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "framework/json/bounded_json.h"
@@ -76,7 +79,9 @@ std::string SdkMobile::GetOrvikLeaderboard(const std::string&) { return Platform
 
 void SdkMobile::SubmitLeaderboard(const std::string& lbid, int64_t scores) {
   if (OrvikService* o = OrvikService::Instance()) {
-    o->SubmitScore(GetOrvikLeaderboard(lbid), static_cast<int32_t>(scores), "", nullptr);
+    // The server takes a 32-bit score: a larger one is sent as the largest, not wrapped.
+    const int64_t clamped = std::clamp<int64_t>(scores, INT32_MIN, INT32_MAX);
+    o->SubmitScore(GetOrvikLeaderboard(lbid), static_cast<int32_t>(clamped), "", nullptr);
   }
 }
 

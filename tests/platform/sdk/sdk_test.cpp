@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/gui/immediate_gui.h"
 #include "platform/sdk/sdk_editor.h"
 #include "platform/server/platform_fixture.h"
@@ -133,12 +135,32 @@ TEST_F(SdkTest, ArchiveScoresAndPagesOfTheScreensGoThroughTheFacade) {
   EXPECT_EQ(missing, 0) << "the device has no undelivered orders to report";
 }
 
+// A score past the 32-bit range reaches the server as the largest score, not wrapped.
+TEST_F(SdkTest, ALargeScoreIsClampedNotWrapped) {
+  SdkFuc::Init();
+  Answer login;
+  SdkFuc::Instance->Login("", login.Cb());
+  ASSERT_TRUE(StepUntil([&] { return login.calls == 1; }));
+  SdkFuc::Instance->SubmitLeaderboard("main", 5'000'000'000LL);
+  const std::string scores = dir_ / "server/scores.json";
+  ASSERT_TRUE(StepUntil([&] { return std::ifstream(scores).good(); }));
+  nlohmann::json board = nlohmann::json::parse(std::ifstream(scores));
+  EXPECT_EQ(board[settings_.rankingId][OrvikService::Instance()->userId()], INT32_MAX);
+}
+
 TEST(SdkEvents, LabelsBecomeFlatJson) {
   EventLabel two{{"Level", "3"}, {"b", "x"}};
   EventLabel empty;
   EXPECT_EQ(SdkBase::FromDictionaryToJson(nullptr), "");
   EXPECT_EQ(SdkBase::FromDictionaryToJson(&empty), "");
   EXPECT_EQ(SdkBase::FromDictionaryToJson(&two), R"({"Level":"3","b":"x"})");
+  // A label with a quote, a backslash or a line break stays one document of its pairs.
+  EventLabel odd{{"name", "say \"hi\""}, {"path", "C:\\x"}, {"text", "a\nb"}};
+  nlohmann::json parsed = nlohmann::json::parse(SdkBase::FromDictionaryToJson(&odd));
+  EXPECT_EQ(parsed.size(), 3u);
+  EXPECT_EQ(parsed["name"], "say \"hi\"");
+  EXPECT_EQ(parsed["path"], "C:\\x");
+  EXPECT_EQ(parsed["text"], "a\nb");
   auto back = SdkBase::FromJsonToDictionary("{\"a\": \"1\",\r\n\"b\":\"2\"}");
   EXPECT_EQ(back.at("a"), "1");
   EXPECT_EQ(back.at("b"), "2");
