@@ -39,6 +39,14 @@ void AnimationTick::InitTick(AnimatorGPU* owner) {
   speed = 1;
 }
 
+void AnimationTick::Reset() {
+  currentClip_.reset();
+  currentFrame_ = 0;
+  normalizedTime_ = 0;
+  loopCount = 0;
+  passFrameTime = 0;
+}
+
 void AnimationTick::ChangeClip(const BakedClip& clip) {
   currentClip_ = clip;
   normalizedTime_ = 0;
@@ -70,7 +78,14 @@ void AnimationTick::Update() {
 
 void AnimatorGPU::OnCreate() {
   UIBehaviour::OnCreate();
-  tick = AddComponent<AnimationTick>();
+  // A pooled model runs this again at every reuse: it keeps its one tick, started
+  // afresh, so no earlier tick goes on writing the renderer's frame.
+  AnimationTick* own = GetWorkBehaviourComponent<AnimationTick>();
+  if (own && own == tick && !own->isDisposed) {
+    own->Reset();
+  } else {
+    tick = AddComponent<AnimationTick>();
+  }
   tick->InitTick(this);
   if (!KernelInternalComponent::Alive()) {
     engine::Debug::LogError("AnimatorGPU: no kernel to share baked clips");

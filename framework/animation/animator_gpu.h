@@ -22,6 +22,8 @@ class AnimationTick : public WorkBehaviour {
   static constexpr float kBakedFps = 30;
 
   void InitTick(AnimatorGPU* owner);
+  // Back to a new tick's state: no clip, nothing written until the next Play.
+  void Reset();
   void ChangeClip(const BakedClip& clip);
   void Update();
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
+#include "framework/core/lifecycle.h"
 #include "framework/time/framework_fixture.h"
 
 using framework::AnimationShared;
@@ -90,6 +91,28 @@ TEST_F(AnimatorGPUTest, LoopingClipWithoutLengthKeepsFiniteTime) {
   EXPECT_EQ(static_cast<int>(Frame(g)), 300);
   EXPECT_TRUE(std::isfinite(g->GetNormalizedTime()));
   EXPECT_EQ(g->GetNormalizedTime(), 5.0f);  // every frame ends a pass
+}
+
+// A pooled model is created again at every reuse: it keeps one tick, which starts
+// with no clip, so nothing of the last life writes the renderer's frame.
+TEST_F(AnimatorGPUTest, AReusedModelKeepsOneTickStartedAfresh) {
+  AnimatorGPU* g = Make();
+  g->Play("run");
+  Step(5, 1.0 / 60);
+  for (int life = 0; life < 3; ++life) {
+    framework::Lifecycle::RunOnPooled(g->gameObject());
+    framework::Lifecycle::RunOnCreate(g->gameObject());
+  }
+  Step(1);
+  EXPECT_EQ(g->GetWorkBehaviourComponents<framework::AnimationTick>().size(), 1u);
+  EXPECT_FALSE(g->GetCurrentAnimatorClip());
+  const float held = Frame(g);
+  Step(10, 1.0 / 60);
+  EXPECT_EQ(Frame(g), held) << "no clip plays until the next Play";
+  g->Play("attack");
+  Step(1, 1.0 / 60);
+  EXPECT_EQ(static_cast<int>(Frame(g)), 100);
+  EXPECT_FLOAT_EQ(g->tick->speed, 1.0f);
 }
 
 TEST_F(AnimatorGPUTest, ModelsLoadOncePerKernelAndMissingClipWarns) {
