@@ -113,7 +113,14 @@ int64_t AudioManager::Play(AudioType audioType, const std::string& clipName, boo
   int64_t uid = Identification::Generate();
   AudioManagerBehaviour* behaviour = Manager();
   std::string bundleName;
-  engine::AudioClip* clip = behaviour->GetAudioClip(clipName, bundleName);
+  engine::AudioClip* clip = nullptr;
+  try {
+    clip = behaviour->GetAudioClip(clipName, bundleName);
+  } catch (...) {
+    // Nothing plays: the name must not stay marked, or it could never play again.
+    if (repeatCheck) repeatCahce.erase(clipName);
+    throw;
+  }
 
   engine::AudioSource* source = nullptr;
   if (positioned) {

@@ -232,6 +232,12 @@ TEST_F(AudioManagerTest, StopByNameTakesBothKindsAndPositionedSoundsOwnTheirObje
 TEST_F(AudioManagerTest, AMissingClipFailsAsTheAssetManagerDoes) {
   EXPECT_THROW(AudioManager::PlayClip(AudioType::Sound, "nope"), std::out_of_range);
   EXPECT_TRUE(AudioManager::sourceCache.empty());
+  // A repeat-checked play that failed leaves no mark: once the clip is there it plays.
+  EXPECT_THROW(AudioManager::PlayClip(AudioType::Sound, "nope", 1, 1, false, true), std::out_of_range);
+  EXPECT_FALSE(AudioManager::repeatCahce.count("nope"));
+  AddClip("nope", "sfx");
+  EXPECT_NE(AudioManager::PlayClip(AudioType::Sound, "nope", 1, 1, false, true), -1);
+  EXPECT_EQ(AudioManager::PlayClip(AudioType::Sound, "nope", 1, 1, false, true), -1) << "the check itself holds";
 }
 
 }  // namespace
