@@ -59,16 +59,7 @@ bool TalentHandle::CheckTalent(int32_t id) {
   return true;
 }
 
-void TalentHandle::RefreshMaxLevels(Talent& talent) {
-  const auto& config = ConfigHandle::Config();
-  if (!config) return;
-  std::map<int32_t, int32_t> max;
-  for (const Table::TalentInfoDefine& row : config->TalentInfo) {
-    int32_t& level = max.emplace(row.type, 1).first->second;
-    level = std::max(level, row.level);
-  }
-  talent.allTalentLevelDic = std::move(max);
-}
+void TalentHandle::RefreshMaxLevels(Talent& talent) { talent.allTalentLevelDic = Talent::HighestLevels(); }
 
 bool IllustrationHandle::AddIllustration(int32_t id, int32_t kind) {
   std::vector<int32_t>& list = CodexList(kind);

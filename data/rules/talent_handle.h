@@ -19,8 +19,7 @@ class TalentHandle {
   static int32_t GetTalentMaxLevel(int32_t type);
   static void AddTalent(int32_t type);
   static bool CheckTalent(int32_t id);
-  // Sets each type's maximum to the highest level among its TalentInfo rows, whatever
-  // their order in the table.
+  // Builds the maxima again from the loaded tables, by the record's own rule.
   static void RefreshMaxLevels(Talent& talent);
 };
 

@@ -4,14 +4,18 @@
 
 namespace data {
 
-Talent::Talent() {
+Talent::Talent() : allTalentLevelDic(HighestLevels()) {}
+
+std::map<int32_t, int32_t> Talent::HighestLevels() {
+  std::map<int32_t, int32_t> highest;
   const auto& config = ConfigHandle::Config();
-  if (!config) return;
+  if (!config) return highest;
   for (const Table::TalentInfoDefine& row : config->TalentInfo) {
-    auto [it, first] = allTalentLevelDic.emplace(row.type, 1);
+    auto [it, first] = highest.emplace(row.type, 1);
     // The first row of a type counts as level 1 whatever its own level says.
     if (!first && row.level > it->second) it->second = row.level;
   }
+  return highest;
 }
 
 }  // namespace data

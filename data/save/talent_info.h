@@ -17,6 +17,11 @@ class Talent {
   // Talent type -> highest level of the type. Never saved.
   std::map<int32_t, int32_t> allTalentLevelDic;
 
+  // The one rule of the highest levels, from the loaded TalentInfo table in row order:
+  // the first row of a type gives 1, each later row of the type with a higher level
+  // raises it to that level.
+  static std::map<int32_t, int32_t> HighestLevels();
+
   template <class Self, class F>
   static void Fields(Self& s, F&& f) {
     f("unlock", s.unlock);

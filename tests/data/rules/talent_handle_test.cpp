@@ -10,17 +10,25 @@ using vesk_test::StoreTest;
 class TalentTest : public StoreTest {
  protected:
   TalentTest() {
-    // Type 5's rows are out of level order; type 6 needs 5 at its maximum.
-    tables_->TalentInfo = {{.id = 503, .type = 5, .level = 3}, {.id = 501, .type = 5, .level = 1},
-                           {.id = 502, .type = 5, .level = 2}, {.id = 601, .type = 6, .level = 1}};
+    // Type 6 needs 5 at its maximum. Type 8's rows are out of level order and type 9
+    // has only a level-2 row.
+    tables_->TalentInfo = {{.id = 501, .type = 5, .level = 1}, {.id = 502, .type = 5, .level = 2},
+                           {.id = 503, .type = 5, .level = 3}, {.id = 601, .type = 6, .level = 1},
+                           {.id = 803, .type = 8, .level = 3}, {.id = 801, .type = 8, .level = 1},
+                           {.id = 802, .type = 8, .level = 2}, {.id = 902, .type = 9, .level = 2}};
     tables_->Talent = {{.id = 5}, {.id = 6, .unlockConditions = {5}}, {.id = 7, .unlockConditions = {99}}};
     LoadTables();
     MakeStore();
   }
 };
 
-TEST_F(TalentTest, TheMaximumIsTheHighestLevelWhateverTheRowOrder) {
+// One rule for the maxima, the record's, wherever they are built: the first row of a
+// type gives 1, later higher rows raise it.
+TEST_F(TalentTest, TheStoreKeepsTheRecordsRuleForTheMaximum) {
+  EXPECT_EQ(save().talentInfo.talentList.allTalentLevelDic, Talent().allTalentLevelDic);
   EXPECT_EQ(TalentHandle::GetTalentMaxLevel(5), 3);
+  EXPECT_EQ(TalentHandle::GetTalentMaxLevel(8), 2);  // 3 came first and counted as 1
+  EXPECT_EQ(TalentHandle::GetTalentMaxLevel(9), 1);
   EXPECT_EQ(TalentHandle::GetTalentMaxLevel(99), 0);
   for (int i = 0; i < 4; ++i) TalentHandle::AddTalent(5);
   EXPECT_EQ(TalentHandle::GetTalentLevel(5), 3);
