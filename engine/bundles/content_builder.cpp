@@ -15,6 +15,7 @@
 #include "engine/assets/assets.h"
 #include "engine/bundles/asset_bundle.h"
 #include "engine/bundles/bundle_writer.h"
+#include "engine/bundles/sprite_generator.h"
 #include "engine/crypto/crypto.h"
 #include "engine/device/file_replace.h"
 
@@ -32,35 +33,71 @@ bool WriteFileAtomic(const fs::path& p, const std::string& bytes) {
   return ReplaceFile(p.string(), bytes).empty();
 }
 
-Color ColorOf(const json& j, Color def) {
-  if (!j.is_array() || j.size() < 3) return def;
-  return Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
-}
+using ErrorFn = std::function<void(const std::string&)>;
 
-// Placeholder images: a filled rectangle, a disc or a frame in one colour.
-std::shared_ptr<Texture2D> GenerateImage(const json& g) {
-  int w = 32, h = 32;
-  if (auto it = g.find("size"); it != g.end() && it->is_array() && it->size() >= 2) {
-    w = std::clamp((*it)[0].get<int>(), 1, 4096);
-    h = std::clamp((*it)[1].get<int>(), 1, 4096);
+// "bundles.json", then every "bundles/*.json" in name order, each {"bundles": [...]}
+// with optional "presets"; each bundle gets "list", the file it comes from.
+bool ReadLists(const fs::path& src, json& bundles, SpritePresets& presets, const ErrorFn& error) {
+  std::vector<fs::path> lists{src / "bundles.json"};
+  {
+    std::vector<fs::path> more;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(src / "bundles", ec)) {
+      if (entry.path().extension() == ".json") more.push_back(entry.path());
+    }
+    std::sort(more.begin(), more.end());
+    lists.insert(lists.end(), more.begin(), more.end());
   }
-  Color c = ColorOf(g.value("color", json()), Color{1, 1, 1, 1});
-  std::string shape = g.value("shape", std::string("rect"));
-  int border = g.value("border", 2);
-  auto tex = std::make_shared<Texture2D>(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      bool on = true;
-      if (shape == "circle") {
-        float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
-        on = dx * dx + dy * dy <= 0.25f;
-      } else if (shape == "frame") {
-        on = x < border || y < border || x >= w - border || y >= h - border;
-      }
-      tex->SetPixel(x, y, on ? c : Color{0, 0, 0, 0});
+  bundles = json::array();
+  for (const fs::path& list : lists) {
+    std::string text;
+    if (!ReadFile(list, text)) {
+      error("cannot read " + list.string());
+      return false;
+    }
+    json doc = json::parse(text, nullptr, false);
+    std::string file = list.filename().string();
+    if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
+      error(file + ": no \"bundles\" list");
+      return false;
+    }
+    json listPresets = doc.value("presets", json::object());
+    for (auto& [name, preset] : listPresets.items()) {
+      if (!presets.emplace(name, preset).second) error(file + ": preset \"" + name + "\" is defined twice");
+    }
+    for (json& b : doc["bundles"]) {
+      if (b.is_object()) b["list"] = file;
+      bundles.push_back(std::move(b));
     }
   }
-  return tex;
+  return true;
+}
+
+// The bytes of the asset's "file"; false (and an error when it is named) otherwise.
+bool LoadFile(const fs::path& src, const json& a, std::string& bytes, const ErrorFn& error) {
+  std::string file = a.value("file", std::string());
+  if (file.empty()) return false;
+  if (!ReadFile(src / file, bytes)) {
+    error("cannot read " + (src / file).string());
+    return false;
+  }
+  return true;
+}
+
+// A sprite's or texture's image: drawn from "generate", else decoded from "file".
+std::shared_ptr<Texture2D> LoadImage(const fs::path& src, const json& a, const SpritePresets& presets,
+                                     const ErrorFn& error) {
+  if (a.contains("generate")) {
+    std::vector<std::string> problems;
+    auto image = GenerateSprite(a["generate"], presets, problems);
+    for (const std::string& p : problems) error("sprite " + a.value("name", std::string()) + ": " + p);
+    return image;
+  }
+  std::string bytes;
+  if (!LoadFile(src, a, bytes, error)) return nullptr;
+  auto t = DecodeImage(bytes);
+  if (!t) error("not an image: " + a.value("file", std::string()));
+  return t;
 }
 
 std::string GenerateTone(const json& g) {
@@ -122,31 +159,9 @@ ContentBuildResult BuildContent(const std::string& sourceFolder, const std::stri
   ContentBuildResult result;
   auto error = [&](const std::string& e) { result.errors.push_back(e); };
   fs::path src(sourceFolder), out(streamingFolder);
-  // "bundles.json", then every "bundles/*.json" in name order, each {"bundles": [...]}.
-  std::vector<fs::path> lists{src / "bundles.json"};
-  {
-    std::vector<fs::path> more;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(src / "bundles", ec)) {
-      if (entry.path().extension() == ".json") more.push_back(entry.path());
-    }
-    std::sort(more.begin(), more.end());
-    lists.insert(lists.end(), more.begin(), more.end());
-  }
-  json bundles = json::array();
-  for (const fs::path& list : lists) {
-    std::string text;
-    if (!ReadFile(list, text)) {
-      error("cannot read " + list.string());
-      return result;
-    }
-    json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) {
-      error(list.filename().string() + ": no \"bundles\" list");
-      return result;
-    }
-    for (json& b : doc["bundles"]) bundles.push_back(std::move(b));
-  }
+  json bundles;
+  SpritePresets presets;
+  if (!ReadLists(src, bundles, presets, error)) return result;
 
   // Bundle names and indexes (the address book bundle comes last).
   std::vector<std::string> indexes;
@@ -178,24 +193,10 @@ ContentBuildResult BuildContent(const std::string& sourceFolder, const std::stri
                   {"spriteAtlas", atlasNames}};
   std::map<std::string, BundleWriter> writers;
   std::map<std::string, std::vector<std::string>> directDeps;
+  std::map<std::string, std::map<std::string, std::string>> owners;  // kind -> name -> bundle
 
-  auto load = [&](const json& a, std::string& bytes) {
-    std::string file = a.value("file", std::string());
-    if (file.empty()) return false;
-    if (!ReadFile(src / file, bytes)) {
-      error("cannot read " + (src / file).string());
-      return false;
-    }
-    return true;
-  };
-  auto image = [&](const json& a) -> std::shared_ptr<Texture2D> {
-    if (a.contains("generate")) return GenerateImage(a["generate"]);
-    std::string bytes;
-    if (!load(a, bytes)) return nullptr;
-    auto t = DecodeImage(bytes);
-    if (!t) error("not an image: " + a.value("file", std::string()));
-    return t;
-  };
+  auto load = [&](const json& a, std::string& bytes) { return LoadFile(src, a, bytes, error); };
+  auto image = [&](const json& a) { return LoadImage(src, a, presets, error); };
 
   for (const json& b : bundles) {
     std::string bname = b.value("name", std::string());
@@ -218,6 +219,13 @@ ContentBuildResult BuildContent(const std::string& sourceFolder, const std::stri
         error(bname + ": an asset without kind or name");
         continue;
       }
+      // Assets are found by kind and name alone, so a second one would hide the first.
+      std::string& owner = owners[kind == "scene" ? "scene" : kind][name];
+      if (!owner.empty()) {
+        error(b.value("list", std::string()) + ": " + bname + ": " + kind + " \"" + name + "\" is also in " + owner);
+        continue;
+      }
+      owner = bname;
       json meta = json::object();
       for (const char* key : {"pivot", "pixelsPerUnit", "border"}) {
         if (a.contains(key)) meta[key] = a[key];
@@ -354,6 +362,30 @@ ContentBuildResult BuildContent(const std::string& sourceFolder, const std::stri
   }
   result.ok = result.errors.empty();
   return result;
+}
+
+std::vector<ContentSprite> LoadContentSprites(const std::string& sourceFolder, std::vector<std::string>& errors) {
+  auto error = [&](const std::string& e) { errors.push_back(e); };
+  fs::path src(sourceFolder);
+  json bundles;
+  SpritePresets presets;
+  std::vector<ContentSprite> out;
+  if (!ReadLists(src, bundles, presets, error)) return out;
+  for (const json& b : bundles) {
+    for (const json& a : b.value("assets", json::array())) {
+      std::string kind = a.value("kind", std::string());
+      if (kind != "Sprite" && kind != "Texture2D") continue;
+      auto img = LoadImage(src, a, presets, error);
+      if (!img) continue;
+      ContentSprite s{b.value("list", std::string()), b.value("name", std::string()), a.value("name", std::string()),
+                      img, Vector4(0, 0, 0, 0)};
+      if (auto it = a.find("border"); it != a.end() && it->is_array() && it->size() == 4) {
+        s.border = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+      }
+      out.push_back(std::move(s));
+    }
+  }
+  return out;
 }
 
 }  // namespace engine
