@@ -32,8 +32,9 @@
 //           is the top), "outline": C, "outlineWidth": px (2; drawn inside the edge),
 //           "rotate": degrees clockwise about the rect's centre}
 //     S fitted to the rect: "rect"; "roundrect" ("radius": px, a quarter of the smaller
-//     side); "circle"/"ellipse" ("sweep": degrees, a pie open round the top); "ring"
-//     ("thickness": px, a fifth of the smaller side; "sweep": an arc with round ends);
+//     side); "circle"/"ellipse" ("sweep": degrees, a pie round the top, on the inscribed
+//     circle); "ring" ("thickness": px, a fifth of the smaller side; "sweep": an arc
+//     round the top with round ends, on the inscribed circle);
 //     "triangle" (pointing up); "diamond"; "hexagon" (flat top); "star" ("points": 5,
 //     "inner": 0.45 of the outer radius); "arrow" and "chevron" (pointing right; chevron
 //     "thickness": px); "cross" (a plus; "thickness": px, a third); "heart"; "drop"
@@ -50,7 +51,7 @@
 //     the group. Presets are the "presets" objects of the bundle lists, shared by all
 //     lists: {"name": {"size": [w, h], "layers": [...]}}.
 //   Effect {"effect": "outline", "fill": C (black), "width": px (2), "only": false}
-//           {"effect": "shadow", "fill": C (#0008), "offset": [dx, dy] ([0, 2]), "width": px (0)}
+//           {"effect": "shadow", "fill": C (#00000080), "offset": [dx, dy] ([0, 2]), "width": px (0)}
 //     on what the group (or the sprite) has drawn so far: an outline grown round its
 //     edge and put behind it ("only": the outline alone), or a shadow behind it.
 // A wrong shape, colour, preset or value is an error naming the sprite and the layer.

@@ -49,8 +49,8 @@ struct Affine {
   Vector2 Apply(Vector2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
   // This after o.
   Affine operator*(const Affine& o) const {
-    return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
-            a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,        c * o.a + d * o.c,
+            c * o.b + d * o.d, a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
   }
   Affine Inverse() const {
     float det = a * d - b * c;
@@ -220,7 +220,8 @@ class LayerPainter {
   Box RectOf(const json& l, const std::string& at) {
     Box b{0, 0, space_.x, space_.y};
     if (auto it = l.find("rect"); it != l.end()) {
-      if (it->is_array() && it->size() == 4 && std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
+      if (it->is_array() && it->size() == 4 &&
+          std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
         b = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
       } else {
         ctx_.Error(at, "\"rect\" is not [x, y, width, height]");
@@ -397,7 +398,8 @@ class LayerPainter {
       for (int y = 0; y < t->height(); ++y) {
         for (int x = 0; x < t->width(); ++x) {
           if (t->pixels()[(static_cast<std::size_t>(t->height() - 1 - y) * t->width() + x) * 4 + 3] == 0) continue;
-          inkX0 = std::min(inkX0, x), inkX1 = std::max(inkX1, x), inkY0 = std::min(inkY0, y), inkY1 = std::max(inkY1, y);
+          inkX0 = std::min(inkX0, x), inkX1 = std::max(inkX1, x), inkY0 = std::min(inkY0, y),
+          inkY1 = std::max(inkY1, y);
         }
       }
       if (inkX1 < 0) return;

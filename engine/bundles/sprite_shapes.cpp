@@ -21,7 +21,7 @@ float PolygonDistance(const Points& v, Vector2 p) {
     Vector2 e = v[j] - v[i], w = p - v[i];
     Vector2 b = w - e * std::clamp(Dot(w, e) / std::max(Dot(e, e), 1e-12f), 0.0f, 1.0f);
     d = std::min(d, Dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -172,8 +172,8 @@ Points GhostPoints() {
     float a = Mathf::PI + Mathf::PI * i / n;  // left, over the top, to the right
     out.push_back({0.5f + 0.38f * std::cos(a), 0.42f + 0.38f * std::sin(a)});
   }
-  for (Vector2 p : Points{{0.9f, 0.94f}, {0.76f, 0.8f}, {0.63f, 0.94f}, {0.5f, 0.8f}, {0.37f, 0.94f},
-                          {0.24f, 0.8f}, {0.1f, 0.94f}})
+  for (Vector2 p :
+       Points{{0.9f, 0.94f}, {0.76f, 0.8f}, {0.63f, 0.94f}, {0.5f, 0.8f}, {0.37f, 0.94f}, {0.24f, 0.8f}, {0.1f, 0.94f}})
     out.push_back(p);
   return out;
 }
@@ -193,19 +193,22 @@ std::unique_ptr<Shape> Polygon(const Fit& f, const Points& unit) {
 
 const std::map<std::string, Maker>& Makers() {
   static const std::map<std::string, Maker> makers = {
-      {"rect", [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
+      {"rect",
+       [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          AddRoundBox(*c, f, 0.5f, 0.5f, 0.5f, 0.5f, 0);
          return c;
        }},
-      {"roundrect", [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
+      {"roundrect",
+       [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          Vector2 center = f.b.center(), half(f.b.w / 2, f.b.h / 2);
          float r = Param(l, "radius", f.b.minSide() / 4);
          c->parts.push_back([=](Vector2 p) { return RoundBoxDistance(p, center, half, r); });
          return c;
        }},
-      {"circle", [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
+      {"circle",
+       [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          float sweep = Param(l, "sweep", 360);
          if (sweep >= 360) {
@@ -217,7 +220,8 @@ const std::map<std::string, Maker>& Makers() {
          }
          return c;
        }},
-      {"ring", [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
+      {"ring",
+       [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          float t = Param(l, "thickness", f.b.minSide() / 5) / 2;
          float sweep = Param(l, "sweep", 360);
@@ -231,37 +235,51 @@ const std::map<std::string, Maker>& Makers() {
          }
          return c;
        }},
-      {"triangle", [](const Fit& f, const json&) { return Polygon(f, {{0.5f, 0}, {1, 1}, {0, 1}}); }},
-      {"diamond", [](const Fit& f, const json&) { return Polygon(f, {{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}}); }},
-      {"hexagon", [](const Fit& f, const json&) {
+      {"triangle",
+       [](const Fit& f, const json&) {
+         return Polygon(f, {{0.5f, 0}, {1, 1}, {0, 1}});
+       }},
+      {"diamond",
+       [](const Fit& f, const json&) {
+         return Polygon(f, {{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}});
+       }},
+      {"hexagon",
+       [](const Fit& f, const json&) {
          return Polygon(f, {{0.25f, 0}, {0.75f, 0}, {1, 0.5f}, {0.75f, 1}, {0.25f, 1}, {0, 0.5f}});
        }},
-      {"star", [](const Fit& f, const json& l) {
+      {"star",
+       [](const Fit& f, const json& l) {
          int n = std::clamp(static_cast<int>(Param(l, "points", 5)), 3, 32);
          return Polygon(f, StarPoints(n, std::clamp(Param(l, "inner", 0.45f), 0.05f, 1.0f)));
        }},
-      {"arrow", [](const Fit& f, const json&) {
-         return Polygon(f, {{0, 0.36f}, {0.52f, 0.36f}, {0.52f, 0.08f}, {1, 0.5f}, {0.52f, 0.92f}, {0.52f, 0.64f},
-                            {0, 0.64f}});
+      {"arrow",
+       [](const Fit& f, const json&) {
+         return Polygon(
+             f, {{0, 0.36f}, {0.52f, 0.36f}, {0.52f, 0.08f}, {1, 0.5f}, {0.52f, 0.92f}, {0.52f, 0.64f}, {0, 0.64f}});
        }},
-      {"chevron", [](const Fit& f, const json& l) {
+      {"chevron",
+       [](const Fit& f, const json& l) {
          float t = std::clamp(Param(l, "thickness", f.b.w * 0.4f) / std::max(f.b.w, 1e-6f), 0.05f, 0.8f);
          return Polygon(f, {{0.1f, 0}, {0.1f + t, 0}, {0.9f, 0.5f}, {0.1f + t, 1}, {0.1f, 1}, {0.9f - t, 0.5f}});
        }},
-      {"cross", [](const Fit& f, const json& l) {
+      {"cross",
+       [](const Fit& f, const json& l) {
          float t = Param(l, "thickness", f.b.minSide() / 3);
          float hx = std::clamp(t / std::max(f.b.w, 1e-6f), 0.01f, 1.0f) / 2;
          float hy = std::clamp(t / std::max(f.b.h, 1e-6f), 0.01f, 1.0f) / 2;
          float a = 0.5f - hx, b = 0.5f + hx, c = 0.5f - hy, d = 0.5f + hy;
-         return Polygon(f, {{a, 0}, {b, 0}, {b, c}, {1, c}, {1, d}, {b, d}, {b, 1}, {a, 1}, {a, d}, {0, d}, {0, c}, {a, c}});
+         return Polygon(
+             f, {{a, 0}, {b, 0}, {b, c}, {1, c}, {1, d}, {b, d}, {b, 1}, {a, 1}, {a, d}, {0, d}, {0, c}, {a, c}});
        }},
       {"heart", [](const Fit& f, const json&) { return Polygon(f, HeartPoints()); }},
       {"drop", [](const Fit& f, const json&) { return Polygon(f, DropPoints()); }},
-      {"bolt", [](const Fit& f, const json&) {
-         return Polygon(f, {{0.58f, 0}, {0.16f, 0.56f}, {0.46f, 0.56f}, {0.36f, 1}, {0.84f, 0.42f}, {0.54f, 0.42f},
-                            {0.8f, 0}});
+      {"bolt",
+       [](const Fit& f, const json&) {
+         return Polygon(
+             f, {{0.58f, 0}, {0.16f, 0.56f}, {0.46f, 0.56f}, {0.36f, 1}, {0.84f, 0.42f}, {0.54f, 0.42f}, {0.8f, 0}});
        }},
-      {"polygon", [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
+      {"polygon",
+       [](const Fit& f, const json& l) -> std::unique_ptr<Shape> {
          Points unit;
          for (const json& p : l.value("points", json::array())) {
            if (p.is_array() && p.size() >= 2) unit.push_back({p[0].get<float>(), p[1].get<float>()});
@@ -269,7 +287,8 @@ const std::map<std::string, Maker>& Makers() {
          if (unit.size() < 3) return nullptr;
          return Polygon(f, unit);
        }},
-      {"humanoid", [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
+      {"humanoid",
+       [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          AddEllipse(*c, f, 0.5f, 0.15f, 0.14f, 0.14f);
          AddRoundBox(*c, f, 0.5f, 0.45f, 0.19f, 0.17f, 0.08f);
@@ -279,7 +298,8 @@ const std::map<std::string, Maker>& Makers() {
          AddCapsule(*c, f, {0.59f, 0.62f}, {0.62f, 0.9f}, 0.09f);
          return c;
        }},
-      {"brute", [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
+      {"brute",
+       [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          AddEllipse(*c, f, 0.5f, 0.22f, 0.14f, 0.12f);
          AddMirrored(*c, f, {{0.34f, 0.2f}, {0.26f, 0.02f}, {0.42f, 0.14f}});
@@ -290,7 +310,8 @@ const std::map<std::string, Maker>& Makers() {
          AddCapsule(*c, f, {0.62f, 0.7f}, {0.64f, 0.9f}, 0.1f);
          return c;
        }},
-      {"slime", [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
+      {"slime",
+       [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          AddEllipse(*c, f, 0.5f, 0.6f, 0.45f, 0.36f);
          AddRoundBox(*c, f, 0.5f, 0.84f, 0.47f, 0.12f, 0.1f);
@@ -298,13 +319,20 @@ const std::map<std::string, Maker>& Makers() {
          return c;
        }},
       {"ghost", [](const Fit& f, const json&) { return Polygon(f, GhostPoints()); }},
-      {"winged", [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
+      {"winged",
+       [](const Fit& f, const json&) -> std::unique_ptr<Shape> {
          auto c = std::make_unique<Compound>();
          AddEllipse(*c, f, 0.5f, 0.52f, 0.13f, 0.2f);
          AddEllipse(*c, f, 0.5f, 0.28f, 0.1f, 0.09f);
          AddMirrored(*c, f, {{0.43f, 0.24f}, {0.4f, 0.1f}, {0.48f, 0.2f}});
-         AddMirrored(*c, f, {{0.44f, 0.42f}, {0.02f, 0.22f}, {0.1f, 0.44f}, {0.01f, 0.62f}, {0.18f, 0.56f},
-                             {0.24f, 0.74f}, {0.45f, 0.58f}});
+         AddMirrored(*c, f,
+                     {{0.44f, 0.42f},
+                      {0.02f, 0.22f},
+                      {0.1f, 0.44f},
+                      {0.01f, 0.62f},
+                      {0.18f, 0.56f},
+                      {0.24f, 0.74f},
+                      {0.45f, 0.58f}});
          return c;
        }},
   };

@@ -28,7 +28,8 @@ float ScaleFor(const engine::Texture2D& t) {
 }
 
 json Label(const std::string& text, int x, int y, int w, int h, int size, const char* color, const char* align) {
-  return {{"text", text}, {"rect", {x, y, w, h}}, {"fontSize", size}, {"fill", color}, {"bold", false}, {"align", align}};
+  return {{"text", text},  {"rect", {x, y, w, h}}, {"fontSize", size},
+          {"fill", color}, {"bold", false},        {"align", align}};
 }
 
 }  // namespace
@@ -77,11 +78,13 @@ bool WriteContactSheet(const std::string& sourceFolder, const std::string& pngPa
   engine::SpritePresets none;
   json layers = json::array();
   layers.push_back({{"shape", "rect"}, {"fill", "#15171c"}});
-  for (const auto& [text, hy] : headers) layers.push_back(Label(text, kMargin, hy + 4, width - 2 * kMargin, 20, 15, "#8fb3d9", "left"));
+  for (const auto& [text, hy] : headers)
+    layers.push_back(Label(text, kMargin, hy + 4, width - 2 * kMargin, 20, 15, "#8fb3d9", "left"));
   for (std::size_t i = 0; i < sprites.size(); ++i) {
     const auto& s = sprites[i];
     Place p = cells[i];
-    layers.push_back({{"shape", "roundrect"}, {"rect", {p.x + 2, p.y, kCellW - 4, kImage + 8}}, {"radius", 6}, {"fill", "#23262e"}});
+    layers.push_back(
+        {{"shape", "roundrect"}, {"rect", {p.x + 2, p.y, kCellW - 4, kImage + 8}}, {"radius", 6}, {"fill", "#23262e"}});
     std::string info = std::to_string(s.image->width()) + "×" + std::to_string(s.image->height());
     if (s.border != engine::Vector4(0, 0, 0, 0)) info += "  sliced";
     layers.push_back(Label(s.name, p.x + 2, p.y + kImage + 10, kCellW - 4, 14, 12, "#e8e8e8", "center"));

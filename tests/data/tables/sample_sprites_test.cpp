@@ -53,7 +53,8 @@ TEST(SampleSprites, EverySpriteThatARowOrASharedScreenNamesIsInTheContent) {
     need("角色碎片" + std::to_string(r.id), who);
   }
   for (const auto& r : c->RoleLevel) {
-    for (int g : {r.atkGrade, r.hpGrade, r.armorGrade, r.moveGrade}) need("评分" + std::to_string(g), "RoleLevel grades");
+    for (int g : {r.atkGrade, r.hpGrade, r.armorGrade, r.moveGrade})
+      need("评分" + std::to_string(g), "RoleLevel grades");
   }
   for (const auto& r : c->Level) {
     if (r.chapter > 0) need("章节" + TwoDigits(r.chapter), "Level " + std::to_string(r.id));

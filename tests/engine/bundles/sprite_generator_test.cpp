@@ -31,7 +31,8 @@ TEST(SpriteGenerator, FirstFormsKeepTheirHardEdgedPixels) {
       {R"({"shape": "rect", "size": [3, 2], "color": [1, 0, 0, 1]})", {"XXX", "XXX"}},
       {R"({"shape": "circle", "size": [6, 6], "color": [1, 0, 0, 1]})",
        {".XXXX.", "XXXXXX", "XXXXXX", "XXXXXX", "XXXXXX", ".XXXX."}},
-      {R"({"shape": "frame", "size": [5, 4], "border": 1, "color": [1, 0, 0, 1]})", {"XXXXX", "X...X", "X...X", "XXXXX"}},
+      {R"({"shape": "frame", "size": [5, 4], "border": 1, "color": [1, 0, 0, 1]})",
+       {"XXXXX", "X...X", "X...X", "XXXXX"}},
   };
   for (const Case& c : cases) {
     Drawn d = Draw(c.generate);
