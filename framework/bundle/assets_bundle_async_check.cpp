@@ -8,7 +8,7 @@ AsyncResult<std::optional<BundleQueue>> AssetsBundleAsyncCheck::CheckAsync(const
                                                                            AssetsBundleDownloadInfo downloadInfo,
                                                                            std::function<void(float)> progress) {
   updateProgress = std::move(progress);
-  tcs = AsyncResultSource<std::optional<BundleQueue>>();
+  listResult = AsyncResultSource<std::optional<BundleQueue>>();
   job = std::make_shared<Job>();
   Job* j = job.get();
   j->thread = std::thread([j, root = resourceRootPath, info = std::move(downloadInfo)] {
@@ -24,6 +24,17 @@ AsyncResult<std::optional<BundleQueue>> AssetsBundleAsyncCheck::CheckAsync(const
     }
     j->done.store(true);
   });
+  return listResult.result();
+}
+
+AsyncResult<bool> AssetsBundleAsyncCheck::CheckAsync(const AssetsBundleLocalHash& localHash,
+                                                     const engine::AssetBundleManifest& manifest,
+                                                     std::function<void(float)> progress) {
+  updateProgress = std::move(progress);
+  tcs = AsyncResultSource<bool>();
+  replaceQueue = AssetsBundleCheck::StaleLocalBundles(localHash, manifest);
+  totalCount = static_cast<int>(replaceQueue.size());
+  refreshPending = true;
   return tcs.result();
 }
 
@@ -35,7 +46,9 @@ void AssetsBundleAsyncCheck::StopJob() {
 
 void AssetsBundleAsyncCheck::OnDispose() {
   StopJob();
-  tcs.TrySetResult(std::nullopt);
+  listResult.TrySetResult(std::nullopt);
+  if (refreshPending) tcs.TrySetResult(false);
+  refreshPending = false;
 }
 
 AssetsBundleAsyncCheck::~AssetsBundleAsyncCheck() { StopJob(); }
@@ -43,6 +56,10 @@ AssetsBundleAsyncCheck::~AssetsBundleAsyncCheck() { StopJob(); }
 class AssetsBundleAsyncCheckSystem : public UpdateSystem<AssetsBundleAsyncCheck> {
  public:
   void Update(AssetsBundleAsyncCheck* self) override {
+    if (self->refreshPending) {
+      Refresh(self);
+      return;
+    }
     if (!self->job) return;
     engine::Ref<AssetsBundleAsyncCheck> alive(self);
     auto job = self->job;
@@ -59,13 +76,29 @@ class AssetsBundleAsyncCheckSystem : public UpdateSystem<AssetsBundleAsyncCheck>
     if (!done) return;
     job->thread.join();
     if (job->error) {
-      self->tcs.TrySetException(job->error);
+      self->listResult.TrySetException(job->error);
     } else {
-      self->replaceQueue = job->result;
-      self->totalCount = static_cast<int>(self->replaceQueue.size());
-      self->tcs.TrySetResult(std::move(job->result));
+      self->listResult.TrySetResult(std::move(job->result));
     }
     if (alive) self->Dispose();
+  }
+
+ private:
+  // Every queued bundle in this one frame, then 1 and the result.
+  static void Refresh(AssetsBundleAsyncCheck* self) {
+    engine::Ref<AssetsBundleAsyncCheck> alive(self);
+    self->refreshPending = false;
+    int refreshed = 0;
+    while (alive && !self->replaceQueue.empty()) {
+      std::string name = std::move(self->replaceQueue.front());
+      self->replaceQueue.pop_front();
+      AssetsBundleCheck::RefreshFromStreamingAssets(name);
+      ++refreshed;
+      if (self->updateProgress) self->updateProgress(static_cast<float>(refreshed) / static_cast<float>(self->totalCount));
+    }
+    if (!alive) return;
+    if (self->updateProgress) self->updateProgress(1.0f);
+    if (alive) self->tcs.TrySetResult(true);
   }
 };
 KERNEL_SYSTEM(AssetsBundleAsyncCheckSystem);

@@ -1,9 +1,13 @@
 #pragma once
-// The MD5 pass of the bundle check as one pool task, awaited on the main thread: the
-// task runs CheckIntegrity on its own thread; this object's update system forwards
-// the progress each frame and completes the result with the queue once the task is
-// done, then disposes itself.
+// Two checks that continue across frames, each driven by this object's update system:
+// - the MD5 pass of the bundle check as one pool task, awaited on the main thread: the
+//   task runs CheckIntegrity on its own thread; the update forwards the progress each
+//   frame and completes the result with the queue once the task is done, then disposes
+//   the object;
+// - the check of the stored bundles against the streaming assets: the names to refresh
+//   are queued at once, and the next update refreshes them all, reporting each.
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -22,16 +26,24 @@ class AssetsBundleAsyncCheck : public WorkBehaviour {
  public:
   ~AssetsBundleAsyncCheck() override;
 
-  BundleQueue replaceQueue;
+  // The streaming-assets check: the bundle names still to refresh and how many were queued.
+  std::deque<std::string> replaceQueue;
   int totalCount = 0;
-  AsyncResultSource<std::optional<BundleQueue>> tcs;
+  AsyncResultSource<bool> tcs;
   std::function<void(float)> updateProgress;
+  bool refreshPending = false;
 
+  AsyncResult<bool> CheckAsync(const AssetsBundleLocalHash& localHash, const engine::AssetBundleManifest& manifest,
+                               std::function<void(float)> updateProgress);
+
+  // The MD5 pass of the bundle check.
+  AsyncResultSource<std::optional<BundleQueue>> listResult;
   AsyncResult<std::optional<BundleQueue>> CheckAsync(const std::string& resourceRootPath,
                                                      AssetsBundleDownloadInfo downloadInfo,
                                                      std::function<void(float)> updateProgress);
 
-  // Disposed before the task ended: the task is stopped and the result is nothing.
+  // Disposed before its check ended: the task is stopped and the result is nothing
+  // (false for the streaming-assets check).
   void OnDispose() override;
 
   // The pool task's state, shared with its thread.

@@ -17,6 +17,10 @@
 #include "framework/bundle/bundle_list.h"
 #include "framework/net/async_result.h"
 
+namespace engine {
+class AssetBundleManifest;
+}
+
 namespace framework {
 
 using BundleQueue = std::deque<BundleDetail>;
@@ -58,6 +62,35 @@ class AssetsBundleCheck {
   // FixResouces over the bundle folder; logs "修复失败" when it fails.
   static AsyncResult<bool> RepairBundle(BundleQueue downloadQueue, std::function<void(float)> progress,
                                         std::function<void(uint64_t)> donwloadedBytes);
+
+  // Checks of the stored bundles against the copies shipped in the streaming assets
+  // (nothing in the game calls them). Bundle names come from `manifest`; the stored
+  // files are those of the bundle folder, and a name that would leave it is refused.
+  // A streaming asset is read through a web request when the streaming-assets place is
+  // a web address (as on a device, where they sit inside the package), else from the
+  // folder; each read is waited for on the calling thread.
+  //
+  // Copies each manifest bundle missing from the bundle folder out of the streaming assets.
+  static void CheckAndroidCopyToLocal(const engine::AssetBundleManifest& manifest);
+  // Deletes every "*.bundle" file below the bundle folder that is none of the manifest's
+  // bundles (a file is the manifest's bundle when its path below the folder is the name).
+  static void ClearCache(const engine::AssetBundleManifest& manifest);
+  // The manifest bundles stored in the bundle folder whose MD5 differs from their
+  // expected hash, each logged with "需要更新", in manifest order.
+  static std::deque<std::string> StaleLocalBundles(const AssetsBundleLocalHash& localHash,
+                                                   const engine::AssetBundleManifest& manifest);
+  // Replaces one stored bundle by its streaming-assets copy ("更新完成" once written).
+  static bool RefreshFromStreamingAssets(const std::string& name);
+  // Refreshes every stale bundle at once; true.
+  static bool CheckLocalBundleIntegrity(const AssetsBundleLocalHash& localHash,
+                                        const engine::AssetBundleManifest& manifest);
+  // The same through an AssetsBundleAsyncCheck: the stale bundles are found at once and
+  // refreshed in its next update; `manifest` is read before this returns.
+  static AsyncResult<bool> CheckLocalBundleIntegrityAsync(AssetsBundleLocalHash localHash,
+                                                          const engine::AssetBundleManifest& manifest);
+  // Where the streaming assets are read from: the asset manager's folder when set,
+  // else the application's; a web address is read by request.
+  static std::string StreamingAssetsPlace();
 };
 
 }  // namespace framework
