@@ -51,4 +51,11 @@ PixelRect Letterbox(int drawableWidth, int drawableHeight, int referenceWidth, i
   return r;
 }
 
+PicturePoint WindowToPicture(float x, float y, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
+                             PixelRect viewport) {
+  float sx = static_cast<float>(drawableWidth) / std::max(1, windowWidth);
+  float sy = static_cast<float>(drawableHeight) / std::max(1, windowHeight);
+  return {x * sx - viewport.x, viewport.height - (y * sy - viewport.y)};
+}
+
 }  // namespace engine

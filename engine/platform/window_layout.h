@@ -29,4 +29,13 @@ PixelRect FitWindow(PixelRect usable, int referenceWidth, int referenceHeight, f
 // rest are black bars.
 PixelRect Letterbox(int drawableWidth, int drawableHeight, int referenceWidth, int referenceHeight);
 
+// A window point (top-left origin, window coordinates) as a point of the picture
+// (bottom-left origin, picture pixels), through the drawable's scale and the bars.
+struct PicturePoint {
+  float x = 0;
+  float y = 0;
+};
+PicturePoint WindowToPicture(float x, float y, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
+                             PixelRect viewport);
+
 }  // namespace engine

@@ -48,11 +48,6 @@ void SyncScreen(SdlWindow::Impl& impl) {
   s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
 }
 
-// Drawable pixels (top-left origin) to screen pixels (bottom-left origin of the picture).
-Vector2 FromDrawable(SdlWindow::Impl& impl, float x, float y) {
-  return {x - impl.viewport.x, impl.viewport.height - (y - impl.viewport.y)};
-}
-
 // Window coordinates to screen pixels.
 Vector2 ToScreen(SdlWindow::Impl& impl, float x, float y) {
   int ww = 1, wh = 1, dw = 0, dh = 0;
@@ -62,7 +57,8 @@ Vector2 ToScreen(SdlWindow::Impl& impl, float x, float y) {
     dw = ww;
     dh = wh;
   }
-  return FromDrawable(impl, x * dw / std::max(1, ww), y * dh / std::max(1, wh));
+  PicturePoint p = WindowToPicture(x, y, ww, wh, dw, dh, impl.viewport);
+  return {p.x, p.y};
 }
 
 KeyCode MapKey(SDL_Keycode k) {
@@ -251,6 +247,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
 }
 
 GpuRenderer* SdlWindow::gpu() const { return impl_->gpu.get(); }
+
+SDL_Renderer* SdlWindow::renderer() const { return impl_->renderer; }
 
 std::string SdlWindow::rendererName() const {
   SDL_RendererInfo info{};

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Renderer;
+
 namespace engine {
 
 class Engine;
@@ -29,6 +31,8 @@ class SdlWindow {
   void ToggleFullscreen();
   // The GPU backend drawing the frames, or null when they are drawn in software.
   GpuRenderer* gpu() const;
+  // The SDL renderer the frames go through (benchmarks compare against it).
+  SDL_Renderer* renderer() const;
   // The SDL renderer's name ("opengl", "software" ...).
   std::string rendererName() const;
 

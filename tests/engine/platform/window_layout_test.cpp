@@ -41,4 +41,14 @@ TEST(WindowLayout, ResizedWindowKeepsTheAspectWithBars) {
   EXPECT_EQ(Letterbox(0, 0, 1080, 1920), (PixelRect{0, 0, 1, 1}));             // minimised
 }
 
+TEST(WindowLayout, PointerMapsThroughTheBarsAndTheDrawableScale) {
+  PixelRect bars = Letterbox(1000, 960, 1080, 1920);  // 230 pixels of bar on each side
+  PicturePoint p = WindowToPicture(230, 0, 1000, 960, 1000, 960, bars);
+  EXPECT_FLOAT_EQ(p.x, 0);  // the picture's top-left corner
+  EXPECT_FLOAT_EQ(p.y, 960);
+  p = WindowToPicture(500, 480, 500, 480, 1000, 960, bars);  // a window of half the drawable's pixels
+  EXPECT_FLOAT_EQ(p.x, 770);
+  EXPECT_FLOAT_EQ(p.y, 0);
+}
+
 }  // namespace
