@@ -71,15 +71,11 @@ int SoftwareRenderer::DefaultThreads() {
 SoftwareRenderer::SoftwareRenderer(int threads) { SetThreads(threads); }
 SoftwareRenderer::~SoftwareRenderer() = default;
 
-void SoftwareRenderer::SetThreads(int threads) {
-  if (threads <= 0) threads = DefaultThreads();
-  if (pool_ && pool_->size() == threads) return;
-  pool_ = std::make_unique<WorkerPool>(threads - 1);
-}
-
-int SoftwareRenderer::threads() const { return pool_->size(); }
+void SoftwareRenderer::SetThreads(int threads) { threads_ = threads <= 0 ? DefaultThreads() : threads; }
 
 void SoftwareRenderer::Draw(const DrawList& list) {
+  // The threads start with the first frame, so engines that never draw have none.
+  if (!pool_ || pool_->size() != threads_) pool_ = std::make_unique<WorkerPool>(threads_ - 1);
   for (const DrawPass& p : list.passes()) {
     DrawOnePass(list, p);
     p.target->Apply();

@@ -19,7 +19,7 @@ class SoftwareRenderer {
   explicit SoftwareRenderer(int threads = 1);
   ~SoftwareRenderer();
   void SetThreads(int threads);
-  int threads() const;
+  int threads() const { return threads_; }
   // Draws every pass into its target and marks the targets changed.
   void Draw(const DrawList& list);
 
@@ -27,6 +27,7 @@ class SoftwareRenderer {
 
  private:
   void DrawOnePass(const DrawList& list, const engine::DrawPass& pass);
+  int threads_ = 1;
   std::unique_ptr<WorkerPool> pool_;
   std::vector<std::vector<uint32_t>> bins_;
 };
