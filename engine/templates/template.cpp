@@ -433,8 +433,27 @@ std::vector<GameObject*> InstantiateScene(const SceneDocument& document, Scene* 
     return out;
   }
   for (const json& node : document.roots()) {
-    Builder b(document.name(), &document.resolver(), nullptr);
-    if (GameObject* g = b.BuildRoot(node, nullptr, scene, {})) out.push_back(g);
+    auto made = node.is_object() ? node.find("template") : node.end();
+    if (made == node.end()) {
+      Builder b(document.name(), &document.resolver(), nullptr);
+      if (GameObject* g = b.BuildRoot(node, nullptr, scene, {})) out.push_back(g);
+      continue;
+    }
+    // A root made from a template the scene carries: a designer-made part kept once,
+    // in its own file.
+    const std::string name = made->is_string() ? made->get<std::string>() : std::string();
+    Object* found = document.resolver() ? document.resolver()("Template", name) : nullptr;
+    const auto* tpl = dynamic_cast<const Template*>(found);
+    if (!tpl) {
+      Debug::LogError("Scene " + document.name() + ": template \"" + name + "\" not found");
+      continue;
+    }
+    json root = tpl->root();
+    for (const char* key : {"name", "active"}) {
+      if (auto it = node.find(key); it != node.end() && root.is_object()) root[key] = *it;
+    }
+    Builder b(tpl->name(), &tpl->resolver(), nullptr);
+    if (GameObject* g = b.BuildRoot(root, nullptr, scene, {})) out.push_back(g);
   }
   return out;
 }

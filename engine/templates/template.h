@@ -54,7 +54,9 @@ class Template : public Object {
   AssetResolver resolver_;
 };
 
-// A scene stored in a bundle: its root trees, in order.
+// A scene stored in a bundle or the built-in resources: its root trees, in order. A
+// root may instead name a template, {"template": "<name>", "name": ..., "active": ...},
+// found through the resolver as kind "Template" and copied as that root.
 class SceneDocument : public Object {
  public:
   SceneDocument() = default;

@@ -109,7 +109,20 @@ class FrameworkMonitorLateUpdateSystem : public LateUpdateSystem<FrameworkMonito
 };
 KERNEL_SYSTEM(FrameworkMonitorLateUpdateSystem);
 
-bool FrameworkMonitorUIRef::enabled = false;
+VESK_REGISTER_TYPE(FrameworkMonitorGraphic, WorkBehaviour);
+
+namespace {
+bool MonitorWanted() {
+#ifdef VESK_NO_DEBUG_MONITOR
+  return false;
+#else
+  const char* v = std::getenv("VESK_DEBUG_MONITOR");
+  return v && std::string(v) == "1";
+#endif
+}
+}  // namespace
+
+bool FrameworkMonitorUIRef::enabled = MonitorWanted();
 
 namespace {
 
@@ -171,7 +184,11 @@ std::string FilterOf(const engine::Ref<engine::InputField>& f) { return f ? f->t
 }  // namespace
 
 void FrameworkMonitorUIRef::Start() {
-  if (!enabled) return;
+  if (!enabled) {
+    // Switched off, the overlay neither shows its button nor takes taps.
+    if (!frameworkMonitor) gameObject()->SetActive(false);
+    return;
+  }
   StartAfterDelay();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The developer overlay: performance figures with a frame-rate graph, bundle
-// reference counts, live logic objects by class and a log console. A development
-// tool: it starts only when FrameworkMonitorUIRef::enabled is set.
+// reference counts, live logic objects by class and a log console. The first scene
+// carries it (the built-in template "Template/FrameworkMonitor"). A development tool:
+// it starts only when FrameworkMonitorUIRef::enabled is set, which a development build
+// takes from the environment (VESK_DEBUG_MONITOR=1); otherwise its object hides itself.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -45,7 +47,8 @@ enum class MonitorView { None = 0, Performance = 1, Bundle = 2, Components = 3, 
 // The panel's view script; its fields are set in the panel's template.
 class FrameworkMonitorUIRef : public UIBehaviour {
  public:
-  // Off unless a development build turns it on.
+  // Off unless a development build is started with VESK_DEBUG_MONITOR=1; a release
+  // build never turns it on.
   static bool enabled;
 
   engine::Ref<engine::GameObject> text;  // row of the bundle and class lists
@@ -169,6 +172,9 @@ class FrameworkMonitor : public WorkBehaviour {
   };
   std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
+
+// A logic class without members; nothing makes one.
+class FrameworkMonitorGraphic : public WorkBehaviour {};
 
 // Canvas-scaler maths shared by the floating button and the panel resizer.
 float GetScale(float width, float height, const engine::CanvasScaler* canvasScaler);

@@ -203,4 +203,28 @@ TEST_F(TemplateTest, SceneDocumentRootsGoIntoTheGivenScene) {
   EXPECT_TRUE(roots[0]->activeInHierarchy());
 }
 
+TEST_F(TemplateTest, ASceneRootCanBeATemplateItCarries) {
+  auto part = Make();
+  const std::string text = R"({"roots": [{"name": "Camera"}, {"template": "Hero", "name": "Overlay"},
+                                         {"template": "Hero", "active": false}, {"template": "Missing"}]})";
+  auto doc = SceneDocument::Parse("Init", text, [&](const std::string& kind, const std::string& name) -> Object* {
+    return kind == "Template" && name == "Hero" ? part.get() : nullptr;
+  });
+  ASSERT_TRUE(doc);
+  Scene* init = eng().CreateScene("Init");
+  auto roots = InstantiateScene(*doc, init);
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_EQ(roots[1]->name(), "Overlay");
+  EXPECT_EQ(roots[1]->scene(), init);
+  EXPECT_TRUE(roots[1]->activeInHierarchy());
+  Holder* h = roots[1]->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->hp, 7);
+  EXPECT_EQ(h->hand.Get(), roots[1]->transform()->Find("Arm/Hand"));  // references point into the copy
+  EXPECT_EQ(h->icon.Get(), &icon_);  // assets through the template's own resolver
+  EXPECT_EQ(roots[2]->name(), "Hero");
+  EXPECT_FALSE(roots[2]->activeSelf());
+  EXPECT_TRUE(log_.Contains("template \"Missing\" not found"));
+}
+
 }  // namespace

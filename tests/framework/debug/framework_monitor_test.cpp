@@ -34,11 +34,11 @@ VESK_REGISTER_TYPE(GameProbe, framework::WorkBehaviour);
 
 namespace {
 
-// The panel as the content build ships it.
+// The panel as the first scene carries it.
 std::string PanelText() {
   const char* dir = std::getenv("VESK_SOURCE_DIR");
   std::filesystem::path root = dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path() / "../../..";
-  std::ifstream in(root / "content/templates/debug/FrameworkMonitor.json", std::ios::binary);
+  std::ifstream in(root / "content/resources/Template/FrameworkMonitor.json", std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -93,6 +93,11 @@ TEST_F(MonitorTest, OffByDefaultAndEveryPanelFieldIsSet) {
   engine::GameObject* other = engine::Instantiate(*panelTemplate);
   Step(120);
   EXPECT_EQ(other->GetComponent<FrameworkMonitorUIRef>()->frameworkMonitor, nullptr);
+  EXPECT_FALSE(other->activeSelf()) << "switched off, it neither shows nor takes taps";
+  engine::Type graphic = engine::TypeRegistry::FindByName("FrameworkMonitorGraphic");
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_TRUE(graphic->CanCreate());
+  EXPECT_TRUE(graphic->IsSubclassOfOrSame(engine::TypeOf<framework::WorkBehaviour>()));
 
   EXPECT_TRUE(ui->text && ui->view && ui->v_performance && ui->v_component && ui->v_bundle && ui->v_debug);
   EXPECT_TRUE(ui->i_bundle && ui->i_component && ui->i_debug);
@@ -322,6 +327,7 @@ TEST_F(MonitorTest, OnAScreenBelow800By09EveryDragGivesThatHeight) {
   eng().screen().height = 800;
   engine::GameObject* small = engine::Instantiate(*panelTemplate);
   auto* ui2 = small->GetComponent<FrameworkMonitorUIRef>();
+  ui2->Launch();
   ui2->view->SetActive(true);
   Step(2);
   auto* rs = ui2->view->transform()->Find("resize")->gameObject()->GetComponent<framework::FrameworkMonitorResize>();
