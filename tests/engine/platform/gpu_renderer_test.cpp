@@ -221,6 +221,19 @@ TEST_P(GpuPictureTest, CanvasSceneMatchesTheSoftwarePicture) {
   ExpectSamePicture("canvas, second frame");
 }
 
+TEST_P(GpuPictureTest, WindowFramesGoThroughTheDevice) {
+  MakeCamera({0, 0, 0, 1});
+  sprites_ = {PatternSprite(16, {1, 0, 0, 1}, {0, 1, 0, 1})};
+  GameObject::Create("s")->AddComponent<SpriteRenderer>()->SetSprite(sprites_[0].get());
+  Display& d = Display::Get();
+  ASSERT_EQ(d.backend(), RenderBackend::Window);
+  int before = d.framesDrawn();
+  Step(2);
+  EXPECT_EQ(d.framesDrawn(), before + 2);
+  EXPECT_EQ(gpu_->uploads(), 1);
+  EXPECT_EQ(d.screen().GetPixel(kW / 2, kH / 2).a, 0);  // nothing drawn in software
+}
+
 TEST_P(GpuBackendTest, TexturesUploadOnceAndAgainWhenChanged) {
   MakeCamera({0, 0, 0, 1});
   sprites_ = {PatternSprite(16, {1, 0, 0, 1}, {0, 1, 0, 1})};
