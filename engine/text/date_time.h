@@ -1,7 +1,7 @@
 #pragma once
 // A calendar date and time without a zone (ticks of 100 ns since 0001-01-01 00:00),
-// the proleptic Gregorian calendar helpers, and the date texts of the original
-// runtime's invariant culture: custom formats ("yyyy-MM-dd HH:mm:ss") and the
+// the proleptic Gregorian calendar helpers, and the date texts the game's format
+// strings mean, whatever the locale: custom formats ("yyyy-MM-dd HH:mm:ss") and the
 // standard ones d, D, t, T, g, G (the default), s, u, o. A malformed format throws
 // FormatException.
 #include <cstdint>

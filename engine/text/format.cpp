@@ -1,5 +1,7 @@
 #include "engine/text/format.h"
 
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -117,6 +119,15 @@ std::string FormatWith(std::string_view f, const std::vector<FormatArg>& args) {
     if (pad > 0 && leftAlign) out.append(static_cast<std::size_t>(pad), ' ');
   }
   return out;
+}
+
+std::string FormatOrKeep(std::string_view composite, const std::vector<FormatArg>& args) {
+  try {
+    return FormatWith(composite, args);
+  } catch (const FormatException& e) {
+    Debug::LogError(std::string(e.what()) + " (" + std::string(composite) + ")");
+    return std::string(composite);
+  }
 }
 
 }  // namespace engine

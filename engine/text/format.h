@@ -1,8 +1,9 @@
 #pragma once
-// Composite formatting of the original runtime: "{index[,alignment][:format]}" with
-// "{{" and "}}" for braces, in its invariant culture. Numbers take the number
-// formats, spans and dates theirs, texts ignore the format part. A malformed
-// composite or a missing argument throws FormatException with the runtime's text.
+// Composite formatting as the game's format strings mean it:
+// "{index[,alignment][:format]}" with "{{" and "}}" for braces, whatever the
+// machine's locale. Numbers take the number formats, spans and dates theirs, texts
+// ignore the format part. A malformed composite or a missing argument throws
+// FormatException; FormatOrKeep is the form for composites that come from data.
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,9 @@ class FormatArg {
 };
 
 std::string FormatWith(std::string_view composite, const std::vector<FormatArg>& args);
+// FormatWith for a composite read from data (a text table's template): a malformed
+// one, or one naming an argument it is not given, is logged and returned unformatted.
+std::string FormatOrKeep(std::string_view composite, const std::vector<FormatArg>& args);
 
 // string.Format(composite, args...).
 template <class... Args>

@@ -1,6 +1,6 @@
 #pragma once
 // The error of a malformed format or a missing composite argument, with the
-// original runtime's messages. Callers at the script boundary log it like any other.
+// runtime's own messages. Callers at the script boundary log it like any other.
 #include <stdexcept>
 #include <string>
 

@@ -1,7 +1,6 @@
 #pragma once
-// Numbers as text, the way the original runtime writes them in its invariant
-// culture, whatever the machine's locale: standard formats (F, N, D, P, G, E, R and
-// their lower-case forms, with an optional precision) and custom formats ("0.##",
+// Numbers as text, the way the game's format strings mean them, whatever the
+// machine's locale: standard formats (F, N, D, P, G, E, R and their lower-case forms, with an optional precision) and custom formats ("0.##",
 // "00", "#,0", "0.0%", sections split by ';', quoted literals). Doubles carry 15
 // significant digits and floats 7 before any rounding, so the default text of a
 // float is its shortest form with at most seven significant digits ("0.3333333").
@@ -19,7 +18,7 @@ std::string FormatUnsigned(uint64_t value, std::string_view format);
 std::string FormatDouble(double value, std::string_view format);
 std::string FormatFloat(float value, std::string_view format);
 
-// value.ToString(format) of the original runtime.
+// The value's text under `format` (empty: its default text).
 template <std::integral T>
   requires(!std::same_as<T, bool> && !std::same_as<T, char>)
 std::string ToString(T value, std::string_view format = {}) {

@@ -1,6 +1,6 @@
 #pragma once
-// A span of time in ticks of 100 ns, and its texts as the original runtime writes
-// them: the constant form "[-][d.]hh:mm:ss[.fffffff]" and custom formats of the
+// A span of time in ticks of 100 ns, and its texts as the game's format strings
+// mean them: the constant form "[-][d.]hh:mm:ss[.fffffff]" and custom formats of the
 // specifiers d..dddddddd, h, hh, m, mm, s, ss, f..fffffff, F..FFFFFFF, with literals
 // quoted or escaped ("dd\\:hh\\:mm\\:ss"). Any other character throws FormatException.
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "framework/time/timer.h"
 #include "ui/base/ui_pair.h"
+#include "ui/common/localized_text_manager.h"
 #include "ui/common/tool_controler.h"
 
 namespace lobby {
@@ -14,7 +15,8 @@ namespace lobby {
 namespace {
 constexpr int32_t kGold = 1001;
 constexpr int32_t kDiamond = 1002;
-const char* const kPageNames[] = {"天赋", "角色", "主页", "背包", "商城"};
+// The text keys of the five pages' names.
+const char* const kPageNames[] = {"天赋界面", "角色界面", "主页界面", "背包界面", "商城界面"};
 }  // namespace
 
 VESK_REGISTER_TYPE_WITH(TopPanelRef, ui::UIBaseRef, [](auto& b) {
@@ -64,7 +66,10 @@ void TopPanelLogic::ChangePage(int32_t page) {
   nowPage = page;
   TopPanelRef* view = viewRef.Get();
   if (!view) return;
-  if (engine::Text* t = view->pageT.Get()) t->SetText(page >= 0 && page < 5 ? kPageNames[page] : "");
+  if (engine::Text* t = view->pageT.Get()) {
+    std::string key = page >= 0 && page < 5 ? kPageNames[page] : "";
+    ui::LocalizedTextManager::TranslationLasting(t, "[" + key + "]", std::nullopt, 42);
+  }
 }
 
 void TopPanelLogic::CoinChange(int32_t) {

@@ -22,6 +22,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/device/player_prefs.h"
+#include "engine/render/png.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
 #include "framework/audio/audio_manager_behaviour.h"
@@ -89,11 +90,28 @@ class UiWorld : public EngineTest {
     framework::AssetsManager::Shutdown();
   }
 
-  // The game's page templates and the test's own, in one bundle.
+  // A 2x2 sprite for the next PublishPages.
+  void AddSprite(const std::string& name) {
+    engine::Texture2D tex(2, 2);
+    std::string error;
+    auto file = dir_ / ("sprite_" + std::to_string(extraAssets_.size()) + ".png");
+    ASSERT_TRUE(engine::WritePng(tex, file, &error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    extraAssets_.push_back({"Sprite", name, ".png", bytes.str()});
+  }
+  // A material (its JSON: "colors", "floats" ...) for the next PublishPages.
+  void AddMaterial(const std::string& name, const nlohmann::json& doc = nlohmann::json::object()) {
+    extraAssets_.push_back({"Material", name, ".txt", doc.dump()});
+  }
+
+  // The game's page templates, the test's own and the added assets, in one bundle.
   void PublishPages(const std::map<std::string, nlohmann::json>& extra = {}) {
     std::map<std::string, std::string> pages = {{"Logo界面", ContentTemplate("logo.json")},
                                                 {"通用提示弹窗", ContentTemplate("prompt_pop.json")},
-                                                {"通用提示父级", ContentTemplate("universal_tip_parent.json")}};
+                                                {"通用提示父级", ContentTemplate("universal_tip_parent.json")},
+                                                {"遮罩界面", ContentTemplate("ui_mask.json")}};
     for (const auto& [name, node] : extra) pages[name] = node.dump();
     engine::BundleWriter w;
     w.SetName("ui/pages.bundle");
@@ -102,6 +120,10 @@ class UiWorld : public EngineTest {
     for (const auto& [name, text] : pages) {
       w.AddAsset("Template", name, "pages/" + name + ".json", text);
       address.assetAddresses["Template"][name] = {0};
+    }
+    for (const auto& a : extraAssets_) {
+      w.AddAsset(a.kind, a.name, a.kind + "/" + a.name + a.extension, a.bytes);
+      address.assetAddresses[a.kind][a.name] = {0, -1};
     }
     std::filesystem::create_directories(dir_ / "ui");
     std::string error;
@@ -127,6 +149,10 @@ class UiWorld : public EngineTest {
   // Runs frames of `seconds` in steps of dt.
   void Run(double seconds, double dt = 1.0 / 60.0) { Step(static_cast<int>(seconds / dt + 0.5), dt); }
 
+  struct ExtraAsset {
+    std::string kind, name, extension, bytes;
+  };
+  std::vector<ExtraAsset> extraAssets_;
   TempDir dir_;
   engine::GameObject* canvas = nullptr;
   std::map<std::string, std::unique_ptr<engine::AudioClip>> clips_;

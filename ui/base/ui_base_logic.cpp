@@ -67,14 +67,52 @@ void UIBaseLogic::OpenPlane(bool mask, bool m_is_time_scale) {
   if (view && !view->isCantClase) popWindowList.push_back(this);
   isMask = mask;
   is_time_scale = m_is_time_scale;
+  closing_ = false;
+  closed_ = false;
+  SetButtonsLive(true);
   engine::Ref<UIBaseLogic> self(this);
   PanelAnimtion(true, [self] { if (self) self->OnOpen(); });
 }
 
 void UIBaseLogic::ClosePlane(bool mask) {
   isMask = mask;
+  // A second close (a second tap on a close button, a callback and the background
+  // together) would run the screen's close, and its actions, again.
+  if (closing_) return;
+  closing_ = true;
+  SetButtonsLive(false);
   engine::Ref<UIBaseLogic> self(this);
-  PanelAnimtion(false, [self] { if (self) self->OnClose(); });
+  PanelAnimtion(false, [self] { if (self) self->RunOnClose(false); });
+}
+
+void UIBaseLogic::RunOnClose(bool stopAnimation) {
+  if (closed_) return;
+  closing_ = true;
+  closed_ = true;
+  if (stopAnimation) KillViewTweens();
+  OnClose();
+}
+
+void UIBaseLogic::SetButtonsLive(bool live) {
+  UIBaseRef* view = baseViewRef.Get();
+  if (!view) return;
+  engine::CanvasGroup* group = view->closingGuard.Get();
+  if (!group) {
+    if (live) return;
+    group = view->gameObject()->AddComponent<engine::CanvasGroup>();
+    view->closingGuard = group;
+  }
+  group->interactable = live;
+}
+
+void UIBaseLogic::KillViewTweens() {
+  UIBaseRef* view = baseViewRef.Get();
+  if (!view) return;
+  if (engine::GameObject* root = view->root.Get()) {
+    engine::Tweens::Kill(root);
+    engine::Tweens::Kill(root->transform());
+  }
+  if (engine::Image* bg = view->bg.Get()) engine::Tweens::Kill(bg);
 }
 
 void UIBaseLogic::CloseOnClick() { ClosePlane(true); }
@@ -89,7 +127,7 @@ void UIBaseLogic::CloseAllPlane() {
       first->ClosePlane(true);
     } else {
       first->isMask = false;
-      first->OnClose();
+      first->RunOnClose(true);
     }
   }
 }
@@ -103,6 +141,7 @@ void UIBaseLogic::PanelAnimtion(bool isOpen, std::function<void()> action) {
   engine::Ref<engine::Image> bgRef(view->bg.Get());
 
   switch (view->animType) {
+    default:  // an unknown kind is turned into None when the view is created
     case UIBaseRef::AnimType::None:
       SetShown(bg, true);
       SetShown(root, true);
@@ -173,7 +212,6 @@ void UIBaseLogic::PanelAnimtion(bool isOpen, std::function<void()> action) {
       return;
     }
   }
-  // Any other kind plays nothing and never completes.
 }
 
 engine::CanvasGroup* UIBaseLogic::AddCompents(engine::GameObject* obj) {
@@ -212,6 +250,9 @@ void UIBaseLogic::UpCutDownCom() {
 void UIBaseLogic::OnDispose() {
   auto it = std::find(popWindowList.begin(), popWindowList.end(), this);
   if (it != popWindowList.end()) popWindowList.erase(it);
+  // A parked page keeps its objects: its animation must not run on under the next
+  // opening's.
+  KillViewTweens();
   if (cutdown_timerid > 0) {
     framework::Timer::Cancel(cutdown_timerid);
     cutdown_timerid = 0;

@@ -7,6 +7,9 @@
 // A screen opens with UIManager::Open<View>(type), then view->logic->OpenPlane(true,
 // true), then its own SetData; it closes through CloseOnClick (or ClosePlane(true)),
 // and its OnClose disposes the view. Main thread only.
+//
+// Once a screen starts closing its buttons take no more clicks, and OnClose runs
+// once per opening, however the close was reached (its animation, CloseAllPlane).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -52,6 +55,19 @@ class UIBaseLogic : public framework::WorkBehaviour {
   void UpCutDownCom();
 
   void OnDispose() override;
+
+  // Whether the screen is closing or closed since it was last opened.
+  bool closing() const { return closing_; }
+
+ private:
+  // Runs OnClose once per opening; with stopAnimation, a close animation still
+  // running is stopped first.
+  void RunOnClose(bool stopAnimation);
+  // Switches the view's buttons on or off (a canvas group on the view's object).
+  void SetButtonsLive(bool live);
+  void KillViewTweens();
+  bool closing_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace ui

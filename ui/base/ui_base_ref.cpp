@@ -1,5 +1,6 @@
 #include "ui/base/ui_base_ref.h"
 
+#include "engine/core/log.h"
 #include "ui/base/ui_button.h"
 
 namespace ui {
@@ -15,6 +16,16 @@ VESK_REGISTER_TYPE_WITH(UIBaseRef, framework::UIBehaviour, [](auto& b) {
   engine::SerializeField(b, "islation", &UIBaseRef::islation);
   engine::SerializeField(b, "isCantClase", &UIBaseRef::isCantClase);
 });
+
+void UIBaseRef::OnCreate() {
+  UIBehaviour::OnCreate();
+  int kind = static_cast<int>(animType);
+  if (kind < 0 || kind > static_cast<int>(AnimType::Scale)) {
+    engine::Debug::LogWarning(uiName + ": unknown animation kind " + std::to_string(kind) + ", shown without animation");
+    animType = AnimType::None;
+  }
+  if (engine::CanvasGroup* guard = closingGuard.Get()) guard->interactable = true;
+}
 
 void UIBaseRef::OffsetNode::JiSuan() {
   if (engine::RectTransform* rt = node.Get()) {
@@ -59,7 +70,7 @@ void FieldCodec<TextClass>::Load(TextClass& v, const nlohmann::json& j, Template
   if (auto it = j.find("formatList"); it != j.end() && it->is_array()) {
     std::vector<std::string> list;
     FieldCodec<std::vector<std::string>>::Load(list, *it, r);
-    v.formatList = std::move(list);
+    v.formatList = ui::FormatList(std::move(list));
   }
 }
 

@@ -10,10 +10,12 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/templates/serialized_field.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/core/ui_behaviour.h"
+#include "ui/common/localized_text_manager.h"
 
 namespace ui {
 
@@ -35,12 +37,7 @@ class UIBaseRef : public framework::UIBehaviour {
   };
 
   // A fixed label and the template it is translated from.
-  struct TextClass {
-    engine::Ref<engine::Text> text;
-    std::string keyStr = "[]";
-    std::optional<std::vector<std::string>> formatList;
-    int language = 42;
-  };
+  using TextClass = LocalizedTextManager::TextClass;
 
   AnimType animType = AnimType::None;
   engine::Ref<engine::GameObject> root;
@@ -51,6 +48,12 @@ class UIBaseRef : public framework::UIBehaviour {
   std::vector<TextClass> textStructsList;
   bool islation = false;
   bool isCantClase = false;
+
+  // Turns an animation kind the template got wrong into None (logged), so the
+  // screen can still close, and lets a reused page's buttons take clicks again.
+  void OnCreate() override;
+  // Off while the screen closes (set by its logic; not a template field).
+  engine::Ref<engine::CanvasGroup> closingGuard;
 };
 
 }  // namespace ui

@@ -17,6 +17,7 @@ VESK_REGISTER_TYPE_WITH(UIButton, engine::Selectable, [](auto& b) {
   engine::SerializeField(b, "is_open_longclick", &UIButton::is_open_longclick);
   engine::SerializeField(b, "is_passevent", &UIButton::is_passevent);
 });
+VESK_REGISTER_TYPE(UIButtonDrag, UIButton);
 
 void UIButton::AddOnClickListener(std::function<void()> call, bool isClear) {
   if (isClear) onClick.RemoveAllListeners();
@@ -54,7 +55,7 @@ void UIButton::OnPointerExit(engine::PointerEventData& e) {
   isPress = false;
 }
 
-void UIButton::OnPointerClick(engine::PointerEventData&) {
+void UIButton::OnPointerClick(engine::PointerEventData& e) {
   if (!Live()) return;
   if (isPress) {  // the long press took this hold
     isPress = false;
@@ -63,13 +64,38 @@ void UIButton::OnPointerClick(engine::PointerEventData&) {
   if (clickTimes++ != 0) return;  // inside the window: counts towards a double click
   if (isSound) ToolControler::PlayClip("界面按钮", 1, false, false);
   Press(onClick);
+  if (is_passevent) {
+    PassEvent<engine::IPointerClickHandler>(e, [](engine::IPointerClickHandler* h, engine::PointerEventData& d) {
+      h->OnPointerClick(d);
+    });
+  }
 }
 
 void UIButton::OnBeginDrag(engine::PointerEventData&) { Press(onBeginDragClick); }
 
 void UIButton::OnEndDrag(engine::PointerEventData&) { Press(onEndDragClick); }
 
-void UIButton::OnSubmit(engine::BaseEventData&) { Press(onClick); }
+void UIButton::OnSubmit(engine::BaseEventData&) {
+  Press(onClick);
+  if (!Live()) return;
+  // The pressed look until the colour fade has had its time.
+  if (engine::Graphic* g = targetGraphic(); g && transition == Transition::ColorTint) {
+    engine::Color c = colors.pressedColor;
+    float k = colors.colorMultiplier;
+    g->CrossFadeColor({c.r * k, c.g * k, c.b * k, c.a * k}, 0, true, true);
+  }
+  if (submitRoutine.IsRunning()) StopRoutine(submitRoutine);
+  submitRoutine = StartRoutine(OnFinishSubmit());
+}
+
+engine::Routine UIButton::OnFinishSubmit() {
+  double until = engine::Time::unscaledTime() + colors.fadeDuration;
+  engine::WaitUntil faded{[until] { return engine::Time::unscaledTime() >= until; }};
+  co_await faded;
+  DoStateTransition(false);
+}
+
+void UIButtonDrag::OnDrag(engine::PointerEventData&) { Press(onDragClick); }
 
 void UIButton::Update() {
   float dt = engine::Time::unscaledDeltaTime();

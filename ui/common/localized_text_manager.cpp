@@ -1,8 +1,11 @@
 #include "ui/common/localized_text_manager.h"
 
+#include <exception>
+
 #include "data/tables/config_handle.h"
 #include "engine/core/log.h"
 #include "engine/device/player_prefs.h"
+#include "framework/assets/assets_manager.h"
 #include "ui/common/tool_controler.h"
 
 namespace ui {
@@ -123,6 +126,47 @@ void LocalizedTextManager::RefreshAllLastingText() {
   // Destroyed labels leave; every other one is set again from its own record.
   std::erase_if(AllLocalTexts, [](const auto& e) { return !e.second.text; });
   for (const auto& [label, entry] : AllLocalTexts) Translation(label, entry.keyStr, entry.formatList, entry.language);
+}
+
+engine::Color LocalizedTextManager::GetQualityColor(data::Table::Quality quality) {
+  auto rgb = [](int r, int g, int b) { return engine::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1}; };
+  switch (quality) {
+    case data::Table::Quality::Green: return rgb(0x62, 0xFF, 0x90);
+    case data::Table::Quality::Blue: return rgb(0x62, 0xCD, 0xFF);
+    case data::Table::Quality::Purple: return rgb(0xD8, 0x62, 0xFF);
+    case data::Table::Quality::Gold: return rgb(0xFF, 0xEB, 0x62);
+    default: return rgb(0xE5, 0xE5, 0xE5);
+  }
+}
+
+void LocalizedTextManager::ChangeQualityTextColor(engine::Text* text, data::Table::Quality quality) {
+  if (!engine::IsNull(text)) text->SetColor(GetQualityColor(quality));
+}
+
+void LocalizedTextManager::ChangeQualityOutlineColor(engine::Text* text, framework::WorkBehaviour* workBehaviour,
+                                                     data::Table::Quality quality) {
+  if (engine::IsNull(text)) return;
+  int q = static_cast<int>(quality);
+  if (q < 1 || q > 5) {
+    text->SetFontSharedMaterial(engine::Text::DefaultFontMaterial());
+    return;
+  }
+  std::string name = "MainFont_" + std::string(data::Table::EnumName(quality));
+  try {
+    if (auto* material = framework::AssetsManager::GetAsset<engine::Material>(workBehaviour, name)) {
+      text->SetFontSharedMaterial(material);
+      return;
+    }
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(e.what());
+  }
+  engine::Debug::LogError("font material missing: " + name);
+}
+
+void LocalizedTextManager::ChangeQualityColor(engine::Text* text, framework::WorkBehaviour* workBehaviour,
+                                              data::Table::Quality quality) {
+  ChangeQualityTextColor(text, quality);
+  ChangeQualityOutlineColor(text, workBehaviour, quality);
 }
 
 }  // namespace ui

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/engine_fixture.h"
+
 using namespace engine;
 
 namespace {
@@ -214,6 +216,16 @@ TEST(CompositeFormat, MalformedCompositesThrow) {
       EXPECT_STREQ(e.what(), "Input string was not in a correct format.") << bad;
     }
   }
+}
+
+TEST(CompositeFormat, DataCompositesThatDoNotParseStayAsTheyAre) {
+  vesk_test::LogCapture log;
+  EXPECT_EQ(FormatOrKeep("+{0}% {1:F1}", {std::string("5"), 2.25}), "+5% 2.3");
+  for (const char* bad : {"{5} more", "a } b", "{0", "{x}"}) {
+    EXPECT_EQ(FormatOrKeep(bad, {1, 2}), bad);
+  }
+  EXPECT_EQ(log.Count(engine::LogType::Error), 4);
+  EXPECT_TRUE(log.Contains("{5} more"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace uibase {
 
 class TestPopLogic;
+bool throwOnDispose = false;
 
 class TestPopRef : public ui::UIBaseRef {
  public:
@@ -24,10 +26,15 @@ class TestPopRef : public ui::UIBaseRef {
     UIBaseRef::OnCreate();
     ui::BindLogic(this, logic);
   }
+  void OnDispose() override {
+    if (throwOnDispose) throw std::runtime_error("dispose failed");
+  }
 };
 
-// Records its opens and closes; like every screen, disposes its view on close.
+// Records its opens and closes; like every screen, disposes its view on close
+// (unless a test keeps it).
 std::vector<std::string> events;
+bool keepOnClose = false;
 
 class TestPopLogic : public ui::UIBaseLogic {
  public:
@@ -40,7 +47,7 @@ class TestPopLogic : public ui::UIBaseLogic {
   void OnOpen() override { events.push_back("open " + viewRef->uiName); }
   void OnClose() override {
     events.push_back("close " + viewRef->uiName);
-    viewRef->Dispose();
+    if (!keepOnClose) viewRef->Dispose();
   }
 };
 
@@ -80,12 +87,20 @@ class UIBaseTest : public vesk_test::UiWorld {
  protected:
   UIBaseTest() {
     events.clear();
+    keepOnClose = false;
+    throwOnDispose = false;
     PublishPages({{"主页界面", Page("主页界面", 0)},
                   {"商城界面", Page("商城界面", 1)},
                   {"图鉴界面", Page("图鉴界面", 2)},
                   {"天赋界面", Page("天赋界面", 0)},
-                  {"设置界面", Page("设置界面", 0, true)}});
+                  {"设置界面", Page("设置界面", 0, true)},
+                  {"背包界面", Page("背包界面", 7)}});
   }
+  ~UIBaseTest() override {
+    keepOnClose = false;
+    throwOnDispose = false;
+  }
+  long Closes(const std::string& name) { return std::count(events.begin(), events.end(), "close " + name); }
   TestPopRef* Open(UIType type) {
     auto* view = UIManager::Open<TestPopRef>(type);
     view->logic->OpenPlane(true, true);
@@ -238,6 +253,69 @@ TEST_F(UIBaseTest, DisposingALogicTakesItOffTheListAndStopsItsFade) {
   EXPECT_EQ(ui::UIBaseLogic::popWindowList[0], b->logic.Get());
   Run(0.5);  // neither the fade nor the open animation reaches the parked page's logic
   EXPECT_EQ(std::count(events.begin(), events.end(), "open 图鉴界面"), 0);
+}
+
+// The double-click window (0.3 s) is shorter than a close animation (0.4 s): a
+// second tap on a closing popup's button must not act again.
+TEST_F(UIBaseTest, AClosingPopupTakesNoMoreClicks) {
+  engine::Ref<TestPopRef> pop = Open(UIType::图鉴界面);
+  Run(0.5);
+  ui::UIButton* close = pop->returnButton.Get();
+  int acts = 0;
+  close->onClick.AddListener([&] { ++acts; });
+  Click(close);
+  EXPECT_TRUE(pop->logic->closing());
+  Run(0.35);
+  Click(close);
+  pop->logic->ClosePlane(true);  // nor does a second close from code
+  Run(0.5);
+  EXPECT_EQ(acts, 1);
+  EXPECT_EQ(Closes("图鉴界面"), 1);
+
+  // The parked page, opened again, takes clicks.
+  pop = Open(UIType::图鉴界面);
+  Step();
+  Run(0.5);
+  Click(pop->returnButton.Get());
+  EXPECT_TRUE(pop->logic->closing());
+}
+
+TEST_F(UIBaseTest, CloseAllRunsOnCloseOnceForAPopupAlreadyClosing) {
+  keepOnClose = true;
+  engine::Ref<TestPopRef> a = Open(UIType::图鉴界面);
+  engine::Ref<TestPopRef> b = Open(UIType::主页界面);
+  Run(0.5);
+  a->logic->CloseOnClick();
+  Run(0.1);  // mid-close
+  b->logic->HomeOnClick();
+  EXPECT_EQ(Closes("图鉴界面"), 1);
+  EXPECT_EQ(Closes("主页界面"), 1);
+  Run(0.6);  // the stopped close animation does not end in a second OnClose
+  EXPECT_EQ(Closes("图鉴界面"), 1);
+  EXPECT_TRUE(ui::UIBaseLogic::popWindowList.empty());
+}
+
+TEST_F(UIBaseTest, AnUnknownAnimationKindStillOpensAndCloses) {
+  engine::Ref<TestPopRef> view = Open(UIType::背包界面);
+  EXPECT_EQ(view->animType, ui::UIBaseRef::AnimType::None);
+  EXPECT_TRUE(log_.Contains("unknown animation kind 7"));
+  EXPECT_EQ(events.back(), "open 背包界面");
+  view->logic->CloseOnClick();
+  EXPECT_EQ(events.back(), "close 背包界面");
+  EXPECT_TRUE(view->isDisposed);
+}
+
+TEST_F(UIBaseTest, APageWhoseDisposeThrowsIsStillParked) {
+  engine::Ref<TestPopRef> view = Open(UIType::主页界面);
+  engine::Ref<TestPopLogic> logic = view->logic;
+  throwOnDispose = true;
+  view->logic->CloseOnClick();
+  EXPECT_TRUE(log_.Contains("dispose failed"));
+  EXPECT_FALSE(logic);
+  EXPECT_TRUE(ui::UIBaseLogic::popWindowList.empty());
+  ASSERT_EQ(UIManager::simpleUIPool.size(), 1u);
+  EXPECT_EQ(UIManager::simpleUIPool.front().Get(), view.Get());
+  EXPECT_EQ(UIManager::GetActiveUI<TestPopRef>(UIType::主页界面), nullptr);
 }
 
 }  // namespace uibase

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "framework/core/component.h"
 #include "ui/ui_world.h"
 
 namespace uitext {
@@ -80,6 +83,57 @@ TEST_F(LocalizedTextTest, RefreshSetsLastingLabelsAgainAndDropsDestroyedOnes) {
   ASSERT_EQ(LocalizedTextManager::AllLocalTexts.size(), 1u);
   EXPECT_EQ(LocalizedTextManager::AllLocalTexts.begin()->first, kept);
   LocalizedTextManager::AllLocalTexts.clear();
+}
+
+TEST_F(LocalizedTextTest, ALiveLabelFollowsTheListItWasGiven) {
+  LocalizedTextManager::AllLocalTexts.clear();
+  auto* label = engine::GameObject::Create("Live")->AddComponent<engine::Text>();
+  auto args = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"[name]", "3"});
+  LocalizedTextManager::TranslationLasting(label, "[greet]", args, 42);
+  EXPECT_EQ(label->text(), "Hi Ann, 3");
+  (*args)[1] = "4";  // the owner changes its list ...
+  engine::PlayerPrefs::SetInt("语言", 6);
+  LocalizedTextManager::RefreshAllLastingText();
+  EXPECT_EQ(label->text(), "你好名字");  // ... and the template of the new language shows it
+  engine::PlayerPrefs::SetInt("语言", 10);
+  LocalizedTextManager::RefreshAllLastingText();
+  EXPECT_EQ(label->text(), "Hi Ann, 4");
+  LocalizedTextManager::AllLocalTexts.clear();
+}
+
+class QualityTest : public vesk_test::UiWorld {
+ protected:
+  QualityTest() {
+    AddMaterial("MainFont_Gold", {{"colors", {{"_OutlineColor", {1, 0.8, 0, 1}}}}});
+    PublishPages();
+  }
+};
+
+TEST_F(QualityTest, QualitiesGiveTheirColourAndFontMaterial) {
+  using data::Table::Quality;
+  struct Case {
+    Quality quality;
+    int r, g, b;
+  } cases[] = {{Quality::Green, 0x62, 0xFF, 0x90}, {Quality::Blue, 0x62, 0xCD, 0xFF}, {Quality::Purple, 0xD8, 0x62, 0xFF},
+               {Quality::Gold, 0xFF, 0xEB, 0x62},  {Quality::White, 0xE5, 0xE5, 0xE5}, {Quality::None, 0xE5, 0xE5, 0xE5},
+               {static_cast<Quality>(9), 0xE5, 0xE5, 0xE5}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LocalizedTextManager::GetQualityColor(c.quality), (engine::Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1}))
+        << int(c.quality);
+  }
+
+  auto owner = framework::Create<framework::WorkBehaviour>();
+  auto* label = engine::GameObject::Create("Name")->AddComponent<engine::Text>();
+  LocalizedTextManager::ChangeQualityColor(label, owner.get(), Quality::Gold);
+  EXPECT_EQ(label->color(), LocalizedTextManager::GetQualityColor(Quality::Gold));
+  ASSERT_NE(label->fontSharedMaterial(), engine::Text::DefaultFontMaterial());
+  EXPECT_EQ(label->fontSharedMaterial()->name(), "MainFont_Gold");
+  LocalizedTextManager::ChangeQualityOutlineColor(label, owner.get(), Quality::None);
+  EXPECT_EQ(label->fontSharedMaterial(), engine::Text::DefaultFontMaterial());
+  // A material that is not there is logged and leaves the label as it was.
+  LocalizedTextManager::ChangeQualityOutlineColor(label, owner.get(), Quality::Blue);
+  EXPECT_EQ(label->fontSharedMaterial(), engine::Text::DefaultFontMaterial());
+  EXPECT_TRUE(log_.Contains("MainFont_Blue"));
 }
 
 }  // namespace uitext

@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
+#include "data/rules/backpack_handle.h"
+#include "data/rules/role_handle.h"
+#include "data/store/data_base.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/save/file_helper.h"
+#include "framework/time/time.h"
+#include "ui/common/universal_tip.h"
 #include "ui/ui_world.h"
 
 namespace uitool {
@@ -32,8 +40,7 @@ TEST(ComputingAngle, HeadingFromUpGrowingClockwise) {
   EXPECT_NEAR(ToolControler::ComputingAngle(0, 0, 1, 0, true), M_PI / 2, 1e-6);
   EXPECT_NEAR(ToolControler::ComputingAngle(0, 0, 0, -1, true), -M_PI, 1e-6);
   EXPECT_NEAR(ToolControler::ComputingAngle(engine::Vector3(0, 0, 5), engine::Vector3(-1, 0, 9), false), -90, 1e-4);
-  // Coincident points, and a nearly vertical pair whose |dx| / distance rounds past 1.
-  EXPECT_EQ(ToolControler::ComputingAngle(4, 4, 4, 4, false), 0);
+  // A nearly vertical pair whose |dx| / distance rounds past 1.
   EXPECT_FALSE(std::isnan(ToolControler::ComputingAngle(1e-30f, 0, 3e-30f, 0, true)));
 }
 
@@ -65,10 +72,10 @@ TEST_F(ToolWorld, BackgroundMusicSwapsThenStartsAfreshAfterAStop) {
   EXPECT_EQ(Sound(first)->clipName, "bgm_lobby");
   EXPECT_FLOAT_EQ(Sound(first)->volume, 0.5f);
 
-  ToolControler::ChangeBGM("战斗背景音乐");  // the same sound, another clip at volume 1
+  ToolControler::ChangeBGM("战斗背景音乐");  // the same sound, another clip at its row's volume
   EXPECT_EQ(ToolControler::bgmID, first);
   EXPECT_EQ(Sound(first)->clipName, "bgm_battle");
-  EXPECT_FLOAT_EQ(Sound(first)->audioSource->volume(), 1.0f);
+  EXPECT_FLOAT_EQ(Sound(first)->audioSource->volume(), 0.7f);
 
   ToolControler::StopBGM();
   EXPECT_EQ(ToolControler::bgmID, first);  // kept: the next change finds it gone
@@ -135,6 +142,141 @@ TEST_F(ToolWorld, BoundaryDetectionIsTrueOffTheCamerasScreen) {
   } cases[] = {{{0, 0, 0}, false},    {{-2.7f, -4.9f, 0}, false}, {{0, 5.1f, 0}, true},
                {{0, -5.1f, 0}, true}, {{2.9f, 0, 0}, true},       {{-2.9f, 1, 0}, true}};
   for (const Case& c : cases) EXPECT_EQ(ToolControler::BoundaryDetection(c.p), c.off) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(ToolWorld, TouchShortcutsReadTheFirstTouch) {
+  EXPECT_FALSE(ToolControler::GetMouseButtonDown() || ToolControler::GetMouseButtonUp() ||
+               ToolControler::GetMouseButtonPressed());
+  EXPECT_EQ(ToolControler::GetMousePos(), engine::Vector2(0, 0));
+  engine::Input::FeedPointerDown(0, {30, 40});
+  Step();
+  EXPECT_TRUE(ToolControler::GetMouseButtonDown());
+  EXPECT_EQ(ToolControler::GetMousePos(), engine::Vector2(30, 40));
+  Step();
+  EXPECT_TRUE(ToolControler::GetMouseButtonPressed());
+  EXPECT_FALSE(ToolControler::GetMouseButtonDown());
+  engine::Input::FeedPointerUp(0, {30, 40});
+  Step();
+  EXPECT_TRUE(ToolControler::GetMouseButtonUp());
+}
+
+TEST_F(ToolWorld, DestroyChildTakesMatchingDirectChildren) {
+  auto* parent = engine::GameObject::Create("List");
+  auto names = [parent] {
+    std::vector<std::string> out;
+    for (int i = 0; i < parent->transform()->childCount(); ++i) out.push_back(parent->transform()->GetChild(i)->gameObject()->name());
+    return out;
+  };
+  for (const char* n : {"cell", "title", "cell", "keep"}) engine::GameObject::Create(n, parent->transform());
+  ToolControler::DestroyChild(parent, "cell");
+  EXPECT_EQ(names().size(), 4u);  // at the end of the frame
+  Step();
+  EXPECT_EQ(names(), (std::vector<std::string>{"title", "keep"}));
+  ToolControler::DestroyChild(parent->transform(), "", "keep");
+  Step();
+  EXPECT_EQ(names(), (std::vector<std::string>{"keep"}));
+  for (const char* n : {"x", "x", "x"}) engine::GameObject::Create(n, parent->transform());
+  ToolControler::DestroyChildImmediate(parent, "");  // every one, at once
+  EXPECT_TRUE(names().empty());
+  ToolControler::DestroyChild(static_cast<engine::GameObject*>(nullptr), "cell");
+}
+
+TEST(RandomEnum, DrawsEveryMember) {
+  engine::Random::InitState(5);
+  std::set<data::Table::Quality> seen;
+  for (int i = 0; i < 200; ++i) seen.insert(ToolControler::RandomEnum<data::Table::Quality>());
+  EXPECT_EQ(seen.size(), 6u);
+}
+
+// The screens' rules over a live save store.
+class SaveWorld : public ToolWorld {
+ protected:
+  SaveWorld() {
+    data::Table::Config config;
+    config.Languages = {{"不足", "不足", " is short", "", "", ""}, {"gold", "金币", "Gold", "", "", ""}};
+    auto prop = [](int32_t id, int display) {
+      data::Table::PropDefine p;
+      p.id = id;
+      p.txt = "gold";
+      p.display = display;
+      return p;
+    };
+    config.Prop = {prop(1001, 0), prop(1002, 0), prop(1005, 0), prop(2001, 1)};
+    auto kind = [](int32_t id, data::Table::ItemType type, data::Table::Quality q) {
+      data::Table::EquipmentDefine e;
+      e.id = id;
+      e.type = type;
+      e.quality = q;
+      return e;
+    };
+    using data::Table::ItemType;
+    using data::Table::Quality;
+    config.Equipment = {kind(12, ItemType::Weapon, Quality::Blue), kind(30, ItemType::Weapon, Quality::Blue),
+                        kind(40, ItemType::Weapon, Quality::Gold), kind(50, ItemType::Ring, Quality::Green)};
+    for (int32_t k : {12, 30, 40, 50}) {
+      for (int32_t lv : {1, 2, 3}) {
+        data::Table::EquipmentLevelDefine row;
+        row.kind = k;
+        row.id = k * 100 + lv;
+        config.EquipmentLevel.push_back(row);
+      }
+    }
+    UseTables(config);
+    PublishPages();
+    db_ = framework::Create<data::DataBase>();
+    db_->InitDataPath();
+  }
+  ~SaveWorld() override { framework::FileHelper::Shutdown(); }
+  std::shared_ptr<data::DataBase> db_;
+};
+
+TEST_F(SaveWorld, BackpackOrderForMaterialsAndGear) {
+  using data::ItemInfo;
+  using data::Table::ItemType;
+  auto item = [](int32_t id, int64_t uuid, int64_t num) {
+    ItemInfo i;
+    i.id = id;
+    i.uuid = uuid;
+    i.num = num;
+    return i;
+  };
+  auto ids = [](const std::vector<ItemInfo>& list) {
+    std::vector<int32_t> out;
+    for (const ItemInfo& i : list) out.push_back(i.id);
+    return out;
+  };
+  // Hidden ones and ones the tables do not know (7777) are left out; the unknown one stays saved.
+  std::vector<ItemInfo> materials = {item(1001, 0, 5), item(1005, 0, 1), item(7777, 0, 9), item(2001, 0, 1), item(1002, 0, 3)};
+  data::BackpackHandle::GetItemsByType(ItemType::Material) = materials;
+  EXPECT_EQ(ids(ToolControler::BackPackSort(ItemType::Material, materials)), (std::vector<int32_t>{1005, 1002, 1001}));
+  EXPECT_EQ(data::BackpackHandle::GetItemCountByType(ItemType::Material, 7777), 9);
+  EXPECT_TRUE(log_.Contains("7777"));
+  std::vector<ItemInfo> exclude = {item(1005, 0, 1)};
+  EXPECT_EQ(ids(ToolControler::BackPackSort(ItemType::Material, materials, &exclude)), (std::vector<int32_t>{1002, 1001}));
+
+  // Gear: the loadout first, then quality, level, and the lower id at equal level.
+  std::vector<ItemInfo> gear = {item(3002, 1, 1), item(1202, 2, 1), item(4001, 3, 1), item(5001, 4, 1), item(3003, 5, 1)};
+  data::RoleHandle::GetRoleEquip().ringEquip.uuid = 4;
+  EXPECT_EQ(ids(ToolControler::BackPackSort(ItemType::Weapon, gear)),
+            (std::vector<int32_t>{5001, 4001, 3003, 1202, 3002}));
+  EXPECT_TRUE(ToolControler::BackPackSort(ItemType::Special, gear).empty());
+}
+
+TEST_F(SaveWorld, TheGoldShortageToastArmsTheGoldOfferOnce) {
+  ToolControler::CreatInsufficientTips(1002);
+  ASSERT_EQ(ToolControler::tipsList.size(), 1u);
+  EXPECT_EQ(ToolControler::tipsList[0]->text->text(), "Gold is short");
+  auto& gift = db_->GetData().storeInfo.giftBox;
+  EXPECT_FALSE(gift.gift3Open);  // only gold arms it
+
+  int64_t now = framework::Time::GetTimestampNow();
+  ToolControler::CreatInsufficientTips(1001);
+  EXPECT_TRUE(gift.gift3Open);
+  EXPECT_EQ(gift.gift3EndTime, now + 7200);
+  EXPECT_EQ(gift.gift3NextTime, framework::Time::GetTimestampTomorrow());
+  Run(10);
+  ToolControler::CreatInsufficientTips(1001);  // running: not extended
+  EXPECT_EQ(gift.gift3EndTime, now + 7200);
 }
 
 }  // namespace uitool

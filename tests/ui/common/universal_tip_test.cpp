@@ -16,7 +16,8 @@ class TipsTest : public vesk_test::UiWorld {
  protected:
   TipsTest() {
     data::Table::Config config;
-    config.Languages = {{"云存档上传成功", "云存档上传成功", "Cloud save uploaded", "", "", ""}};
+    config.Languages = {{"云存档上传成功", "云存档上传成功", "Cloud save uploaded", "", "", ""},
+                        {"正在加载中", "正在加载中...", "Loading...", "", "", ""}};
     UseTables(config);
     PublishPages();
   }
@@ -46,6 +47,7 @@ TEST_F(TipsTest, AtMostFiveRiseIntoTheirSlotsAndGoAfterTwoSecondsWhilePaused) {
   EXPECT_FALSE(made[1]);
   Run(1.0);
   EXPECT_TRUE(ToolControler::tipsList.empty());
+  EXPECT_EQ(ToolControler::tipsP->transform()->childCount(), 1);  // the gone toasts destroyed: the template remains
   EXPECT_TRUE(ToolControler::tipsP);  // the parent page stays
   EXPECT_FALSE(ToolControler::tipsP->isDisposed);
 }
@@ -73,6 +75,28 @@ TEST_F(TipsTest, TheSaveStoresToastsAreTranslatedInThePlayersLanguage) {
   data::StoreTips::Show("云存档上传成功");
   ASSERT_EQ(ToolControler::tipsList.size(), 1u);
   EXPECT_EQ(Label(ToolControler::tipsList[0]), "Cloud save uploaded");
+}
+
+TEST_F(TipsTest, TheBlockerShowsOnceAndItsLoadingTextFollowsTheLanguage) {
+  using framework::UIManager;
+  using framework::UIType;
+  ToolControler::UIMask(false, false);  // nothing to remove
+  EXPECT_EQ(UIManager::GetActiveUI<framework::UIBehaviour>(UIType::遮罩界面), nullptr);
+
+  ToolControler::UIMask(true, false);
+  ToolControler::UIMask(true, false);
+  auto pages = UIManager::GetAllActiveUI<framework::UIBehaviour>(UIType::遮罩界面);
+  ASSERT_EQ(pages.size(), 1u);
+  engine::GameObject* loading = pages[0]->transform()->GetChild(0)->GetChild(0)->gameObject();
+  EXPECT_FALSE(loading->activeSelf());
+
+  engine::PlayerPrefs::SetInt("语言", 6);
+  ToolControler::UIMask(true, true);
+  EXPECT_TRUE(loading->activeSelf());
+  EXPECT_EQ(loading->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text(), "正在加载中...");
+
+  ToolControler::UIMask(false, false);  // one hide removes it, however often it was shown
+  EXPECT_EQ(UIManager::GetActiveUI<framework::UIBehaviour>(UIType::遮罩界面), nullptr);
 }
 
 }  // namespace uitips
