@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstring>
 
@@ -25,6 +26,30 @@ int WriteAll(int fd, const char* p, std::size_t size) {
   return 0;
 }
 
+// Syncs the folder that holds `path`, so that a rename in it survives a power loss.
+// No allocation: the folder's name is copied into a buffer on the stack.
+int SyncFolderOf(const char* path) {
+  char folder[PATH_MAX];
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) {
+    folder[0] = '.';
+    folder[1] = '\0';
+  } else {
+    std::size_t n = static_cast<std::size_t>(slash - path);
+    if (n == 0) n = 1;  // the root folder
+    if (n >= sizeof folder) return ENAMETOOLONG;
+    std::memcpy(folder, path, n);
+    folder[n] = '\0';
+  }
+  int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = 0;
+  // Some file systems cannot sync a folder; there is nothing more to do on them.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
+  ::close(fd);
+  return err;
+}
+
 }  // namespace
 
 int ReplaceFileRaw(const char* path, const char* tempPath, const void* data, std::size_t size) {
@@ -38,9 +63,7 @@ int ReplaceFileRaw(const char* path, const char* tempPath, const void* data, std
     ::unlink(tempPath);
     return err;
   }
-  // The folder is not synced: after a power loss the rename may be lost, which
-  // leaves the old content, still whole.
-  return 0;
+  return SyncFolderOf(path);
 }
 
 std::string ReplaceFile(const std::string& path, std::string_view data) {

@@ -2,7 +2,7 @@
 // Replacing a file so that a crash, a kill or a full disk at any moment leaves either
 // the old or the new content, never an empty or short file: the bytes go to a
 // temporary file in the same folder, are flushed to the disk, then renamed over the
-// old file.
+// old file, and the folder is synced so that the rename itself is on the disk.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,7 +13,9 @@ namespace engine {
 std::string ReplaceTempPath(const std::string& path);
 
 // Replaces `path` with `data`. Returns the empty string on success, else the reason.
-// The folder must exist; the old file is untouched on failure.
+// The folder must exist; the old file is untouched on failure, except when only the
+// final sync of the folder fails: the new content is then in place but may not
+// survive a power loss.
 std::string ReplaceFile(const std::string& path, std::string_view data);
 
 // The same, with the temporary path given. Uses system calls only (no allocation), so

@@ -6,11 +6,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/syscall.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
+
+namespace {
+
+// While recording, the paths the engine syncs, in order. The engine library's calls
+// to fsync resolve to the definition below, which this program exports.
+std::atomic<bool> recordingSyncs{false};
+std::mutex syncedMutex;
+std::vector<std::string> synced;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (recordingSyncs) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n > 0) {
+      std::lock_guard lock(syncedMutex);
+      synced.emplace_back(target, static_cast<std::size_t>(n));
+    }
+  }
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -26,6 +58,17 @@ TEST(ReplaceFile, ReplacesContentAndLeavesNoTemporaryFile) {
   ASSERT_EQ(engine::ReplaceFile(file, "2"), "");
   EXPECT_EQ(Read(file), "2");
   EXPECT_FALSE(std::filesystem::exists(engine::ReplaceTempPath(file)));
+}
+
+TEST(ReplaceFile, SyncsTheFileThenTheFolderThatHoldsTheRename) {
+  vesk_test::TempDir dir;
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  synced.clear();
+  recordingSyncs = true;
+  const std::string err = engine::ReplaceFile(folder + "/a.dat", "x");
+  recordingSyncs = false;
+  ASSERT_EQ(err, "");
+  EXPECT_EQ(synced, (std::vector<std::string>{folder + "/a.dat.tmp", folder}));
 }
 
 TEST(ReplaceFile, MissingFolderIsReportedNotCreated) {
