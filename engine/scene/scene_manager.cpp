@@ -131,7 +131,10 @@ class SceneLoading {
 
   static void Notify(const std::vector<std::pair<int, std::function<void(Scene*)>>>& list, Scene* scene) {
     auto copy = list;  // a callback may subscribe or leave
-    for (auto& [id, fn] : copy) Engine::SafeCall([&] { fn(scene); });
+    for (auto& entry : copy) {
+      auto& fn = entry.second;
+      Engine::SafeCall([&] { fn(scene); });
+    }
   }
 
  private:

@@ -41,7 +41,9 @@ BakedInfo AnimationShared::SerializeData(const std::string& bytes) {
     throw std::runtime_error("baked animation data is not a clip table");
   }
   BakedInfo info;
-  for (const auto& [name, c] : doc["clips"].items()) {
+  for (const auto& entry : doc["clips"].items()) {
+    const std::string& name = entry.key();
+    const json& c = entry.value();
     auto need = [&](const char* key, bool (json::*is)() const noexcept) -> const json& {
       if (!c.is_object() || !c.contains(key) || !(c[key].*is)()) {
         throw std::runtime_error("baked clip " + name + " lacks " + key);

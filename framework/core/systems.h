@@ -107,31 +107,32 @@ using SystemFactory = std::function<std::unique_ptr<ISystem>()>;
 std::vector<SystemFactory>& SystemCatalog();
 
 namespace detail {
-// Hooks declared public get a direct thunk; private ones are reached virtually.
+// Hooks declared public get a direct thunk; private ones are reached virtually. The
+// served type is named inside each requirement, so a system without it is a plain no.
 template <class S>
 std::unique_ptr<ISystem> MakeSystem() {
   auto* sys = new S();
-  if constexpr (requires(S* s, typename S::AwakeServed* o) { s->S::Awake(o); }) {
+  if constexpr (requires(S* s) { s->S::Awake(static_cast<typename S::AwakeServed*>(nullptr)); }) {
     static_cast<IAwake*>(sys)->thunk = [](IAwake* i, Component* o) {
       static_cast<S*>(i)->S::Awake(static_cast<typename S::AwakeServed*>(o));
     };
   }
-  if constexpr (requires(S* s, typename S::StartServed* o) { s->S::Start(o); }) {
+  if constexpr (requires(S* s) { s->S::Start(static_cast<typename S::StartServed*>(nullptr)); }) {
     static_cast<IStart*>(sys)->thunk = [](IStart* i, Component* o) {
       static_cast<S*>(i)->S::Start(static_cast<typename S::StartServed*>(o));
     };
   }
-  if constexpr (requires(S* s, typename S::UpdateServed* o) { s->S::Update(o); }) {
+  if constexpr (requires(S* s) { s->S::Update(static_cast<typename S::UpdateServed*>(nullptr)); }) {
     static_cast<IUpdate*>(sys)->thunk = [](IUpdate* i, Component* o) {
       static_cast<S*>(i)->S::Update(static_cast<typename S::UpdateServed*>(o));
     };
   }
-  if constexpr (requires(S* s, typename S::LateUpdateServed* o) { s->S::LateUpdate(o); }) {
+  if constexpr (requires(S* s) { s->S::LateUpdate(static_cast<typename S::LateUpdateServed*>(nullptr)); }) {
     static_cast<ILateUpdate*>(sys)->thunk = [](ILateUpdate* i, Component* o) {
       static_cast<S*>(i)->S::LateUpdate(static_cast<typename S::LateUpdateServed*>(o));
     };
   }
-  if constexpr (requires(S* s, typename S::FixedUpdateServed* o) { s->S::FixedUpdate(o); }) {
+  if constexpr (requires(S* s) { s->S::FixedUpdate(static_cast<typename S::FixedUpdateServed*>(nullptr)); }) {
     static_cast<IFixedUpdate*>(sys)->thunk = [](IFixedUpdate* i, Component* o) {
       static_cast<S*>(i)->S::FixedUpdate(static_cast<typename S::FixedUpdateServed*>(o));
     };

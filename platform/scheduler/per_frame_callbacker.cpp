@@ -14,7 +14,8 @@ namespace platform {
 template <class... Args>
 void Event<Args...>::Raise(Args... args) {
   auto copy = handlers_;
-  for (auto& [id, fn] : copy) {
+  for (auto& entry : copy) {
+    auto& fn = entry.second;
     if (fn) engine::Engine::SafeCall([&] { fn(args...); });
   }
 }
