@@ -129,6 +129,11 @@ AsyncResult<std::optional<BundleQueue>> AssetsBundleCheck::CheckBundle(std::func
     engine::Debug::LogError("bundlelist.json: the list is malformed");
     co_return std::nullopt;
   }
+  // An entry that would leave the bundle folder makes the whole list untrusted.
+  if (!AcceptBundleList(*list)) {
+    engine::Debug::LogError("bundlelist.json: the list names a path outside the bundle folder");
+    co_return std::nullopt;
+  }
   auto check = Create<AssetsBundleAsyncCheck>();
   AsyncResult<std::optional<BundleQueue>> checked =
       check->CheckAsync(Runtime::BundleFolder(), std::move(*list), std::move(progress));

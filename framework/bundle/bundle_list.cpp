@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include <nlohmann/json.hpp>
@@ -14,16 +16,46 @@ namespace {
 
 using nlohmann::json;
 
+// A list that does not hold to its form is refused whole.
+struct MalformedList {};
+
+std::string Text(const json& entry, const char* key) {
+  auto it = entry.find(key);
+  if (it == entry.end()) return {};
+  if (!it->is_string()) throw MalformedList{};
+  return it->get<std::string>();
+}
+
+// Range-checked before converting: a size such as 1e300 has no 64-bit value.
+int64_t Size(const json& entry) {
+  auto it = entry.find("size");
+  if (it == entry.end()) return 0;
+  if (it->is_number_unsigned()) {
+    if (it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) throw MalformedList{};
+    return static_cast<int64_t>(it->get<uint64_t>());
+  }
+  if (it->is_number_integer()) return it->get<int64_t>();
+  if (it->is_number_float()) {
+    const double v = it->get<double>();
+    // 2^63 is exactly representable; every double below it converts.
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0) || v != std::trunc(v)) throw MalformedList{};
+    return static_cast<int64_t>(v);
+  }
+  throw MalformedList{};
+}
+
 std::vector<BundleDetail> ReadList(const json& doc, const char* key) {
   std::vector<BundleDetail> out;
   auto it = doc.find(key);
   if (it == doc.end() || it->is_null()) return out;
-  for (const json& e : it->get_ref<const json::array_t&>()) {
+  if (!it->is_array()) throw MalformedList{};
+  for (const json& e : *it) {
+    if (!e.is_object()) throw MalformedList{};
     BundleDetail d;
-    d.url = e.value("url", std::string());
-    d.name = e.value("name", std::string());
-    d.hash = e.value("hash", std::string());
-    d.size = e.value("size", int64_t{0});
+    d.url = Text(e, "url");
+    d.name = Text(e, "name");
+    d.hash = Text(e, "hash");
+    d.size = Size(e);
     out.push_back(std::move(d));
   }
   return out;
@@ -65,7 +97,7 @@ std::optional<AssetsBundleDownloadInfo> AssetsBundleDownloadInfo::Parse(const st
     info.windows = ReadList(doc, "windows");
     info.android = ReadList(doc, "android");
     info.ios = ReadList(doc, "ios");
-  } catch (const json::exception&) {
+  } catch (const MalformedList&) {
     return std::nullopt;
   }
   return info;
@@ -96,6 +128,12 @@ bool AcceptBundleEntry(const BundleDetail& entry, const std::function<void(const
     engine::Debug::LogError(line);
   }
   return false;
+}
+
+bool AcceptBundleList(const AssetsBundleDownloadInfo& list, const std::function<void(const std::string&)>& logError) {
+  bool all = true;
+  for (const BundleDetail& entry : list.android) all = AcceptBundleEntry(entry, logError) && all;
+  return all;
 }
 
 bool SameHash(const std::string& a, const std::string& b) {

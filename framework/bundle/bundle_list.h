@@ -21,7 +21,8 @@ struct AssetsBundleDownloadInfo {
   std::vector<BundleDetail> android;  // the bundles the check compares
   std::vector<BundleDetail> ios;
 
-  // A missing member reads as an empty list; nothing when the text is no bundle list.
+  // A missing member reads as an empty list; nothing when the text is no bundle list
+  // (also when a member has the wrong kind or a size out of the 64-bit range).
   static std::optional<AssetsBundleDownloadInfo> Parse(const std::string& text);
   std::string ToJson() const;
 };
@@ -35,6 +36,11 @@ bool IsSafeBundleName(const std::string& name);
 // Whether the entry may be checked and stored; the refusal goes to `logError`
 // (the engine log's error line when empty).
 bool AcceptBundleEntry(const BundleDetail& entry, const std::function<void(const std::string&)>& logError = nullptr);
+
+// Whether every entry the check reads (`android`) may be checked and stored; each
+// refusal is logged as AcceptBundleEntry does. One refused entry refuses the list.
+bool AcceptBundleList(const AssetsBundleDownloadInfo& list,
+                      const std::function<void(const std::string&)>& logError = nullptr);
 
 // MD5 texts compare without regard to case: a list written in upper case still
 // matches the file.

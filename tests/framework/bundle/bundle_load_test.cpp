@@ -173,13 +173,17 @@ TEST_F(BundleLoadTest, UnsafeListPathsAreRefusedAndNothingOutsideTheBundleFolder
   vesk_test::WriteFile(served_ / "Data/i.dat", evil);
   StartHost();
   RunPage();
+  // The list is refused whole, as a broken list is: nothing is fetched and start-up
+  // goes on with the folder as it is.
   EXPECT_EQ(finished_, 1);
+  EXPECT_TRUE(log_.Contains("无法从服务器获取数据"));
+  EXPECT_FALSE(log_.Contains("完成验证"));
   EXPECT_EQ(ReadFile(save), "the player's save");
-  EXPECT_EQ(ReadFile(Stored("Data/i.dat")), evil);
+  EXPECT_FALSE(std::filesystem::exists(Stored("Data/i.dat")));
   EXPECT_FALSE(std::filesystem::exists(data_ / "evil.bundle"));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data_.path()).parent_path() / "evil.bundle"));
   EXPECT_FALSE(std::filesystem::exists("/tmp/evil.bundle"));
-  EXPECT_EQ(BundleRequests(), std::vector<std::string>{"/Android/StreamingAssets/Data/i.dat"});
+  EXPECT_TRUE(BundleRequests().empty());
   int refused = 0;
   for (const auto& l : log_.lines()) refused += l.message.find("路径不安全") != std::string::npos;
   EXPECT_EQ(refused, 10);
@@ -255,9 +259,17 @@ TEST(AssetsBundleDownloadInfo, MissingMembersAreEmptyAndBrokenTextIsNothing) {
   EXPECT_TRUE(info->ios.empty());
   ASSERT_EQ(info->android.size(), 1u);
   EXPECT_EQ(info->android[0].size, 0);
-  for (const char* bad : {"", "[]", "{\"android\":", "{\"android\":[1]}", "{\"android\":{}}"}) {
+  for (const char* bad : {"", "[]", "{\"android\":", "{\"android\":[1]}", "{\"android\":{}}",
+                          R"({"android":[{"url":"x","size":1e300}]})", R"({"android":[{"url":"x","size":-1e19}]})",
+                          R"({"android":[{"url":"x","size":18446744073709551615}]})",
+                          R"({"android":[{"url":"x","size":1.5}]})", R"({"android":[{"url":5}]})"}) {
     EXPECT_FALSE(framework::AssetsBundleDownloadInfo::Parse(bad)) << bad;
   }
+  auto sized = framework::AssetsBundleDownloadInfo::Parse(R"({"android":[{"url":"x","size":9007199254740992.0}]})");
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(sized->android[0].size, 9007199254740992);
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_FALSE(framework::AssetsBundleDownloadInfo::Parse(R"({"ios":)" + deep + "}"));
 }
 
 TEST(ProjectSetting, FieldsOverTheDefaults) {
