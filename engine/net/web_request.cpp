@@ -61,6 +61,10 @@ class WebRequestDriver {
 
 size_t WebRequestDriver::OnBody(char* data, size_t size, size_t n, void* user) {
   auto* r = static_cast<WebRequest*>(user);
+  if (r->maxBodyBytes > 0 && size * n > r->maxBodyBytes - std::min<uint64_t>(r->data_.size(), r->maxBodyBytes)) {
+    r->tooLarge_ = true;
+    return 0;  // curl ends the transfer with a write error
+  }
   r->data_.insert(r->data_.end(), data, data + size * n);
   return size * n;
 }
@@ -79,6 +83,10 @@ size_t WebRequestDriver::OnHeader(char* data, size_t size, size_t n, void* user)
 int WebRequestDriver::OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
   auto* r = static_cast<WebRequest*>(user);
   if (dltotal > 0) r->announcedLength_ = dltotal;
+  if (r->maxBodyBytes > 0 && dltotal > 0 && static_cast<uint64_t>(dltotal) > r->maxBodyBytes) {
+    r->tooLarge_ = true;
+    return 1;  // announced too long: ended before the body comes
+  }
   return 0;
 }
 
@@ -148,6 +156,11 @@ void WebRequestDriver::Finish(WebRequest* r, CURLcode code) {
   } else {
     r->result_ = WebRequestResult::ConnectionError;
     r->error_ = r->errorBuffer_[0] ? r->errorBuffer_ : curl_easy_strerror(code);
+  }
+  if (r->tooLarge_) {
+    r->result_ = WebRequestResult::ConnectionError;
+    r->error_ = "Answer larger than " + std::to_string(r->maxBodyBytes) + " bytes";
+    std::vector<uint8_t>().swap(r->data_);
   }
   Release(r);
 }

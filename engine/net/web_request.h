@@ -42,6 +42,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
   // Whole seconds; 0 or less waits for ever.
   int timeout = 0;
+  // The most body bytes taken; a longer answer (announced or received) ends the
+  // request as a connection error and frees what came. 0: no bound.
+  uint64_t maxBodyBytes = 0;
 
   // Starts the transfer. A request is sent once; later calls are ignored.
   void SendWebRequest();
@@ -86,6 +89,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::string statusLine_;
   std::vector<uint8_t> data_;
   int64_t announcedLength_ = -1;
+  bool tooLarge_ = false;
   double sentAt_ = 0;
   // Transfer state owned by the driver.
   WebRequestDriver* driver_ = nullptr;  // while running

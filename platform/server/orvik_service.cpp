@@ -36,6 +36,7 @@ std::string ValueText(const nlohmann::ordered_json& v) {
 std::optional<int64_t> AnswerCode(const nlohmann::json& j) {
   if (!j.is_object() || !j.contains("code")) return std::nullopt;
   const auto& c = j["code"];
+  if (c.is_number_unsigned() && c.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
   if (c.is_number_integer()) return c.get<int64_t>();
   if (c.is_string()) {
     const std::string& s = c.get_ref<const std::string&>();
@@ -74,6 +75,13 @@ void OrvikService::Init(engine::Script* holder, bool isChina, const std::string&
 }
 
 void OrvikService::Shutdown() { Slot().reset(); }
+
+OrvikService::~OrvikService() {
+  *_alive = false;
+  for (const auto& weak : _inFlight) {
+    if (auto req = weak.lock()) req->Abort();
+  }
+}
 
 OrvikService::OrvikService(engine::Script* holder, bool isChina, std::string gameId, std::string gameKey,
                            std::string channel)
@@ -176,8 +184,16 @@ void OrvikService::PostJson(const std::string& path, nlohmann::ordered_json body
                                       "application/json;charset=utf-8");
   req->SetRequestHeader("av", AppVersionName());
   req->timeout = PlatformSetting::Current().requestTimeout;  // every request ends, even on a silent server
+  req->maxBodyBytes = kMaxAnswerBytes;
+  std::erase_if(_inFlight, [](const std::weak_ptr<engine::WebRequest>& w) {
+    auto r = w.lock();
+    return !r || r->isDone();
+  });
+  _inFlight.push_back(req);
   bool editorRun = PlatformSetting::Current().facade == "editor";
-  auto finish = [path, done = std::move(done), editorRun](const engine::WebRequest& r) {
+  auto finish = [path, done = std::move(done), editorRun, alive = _alive](const engine::WebRequest& r) {
+    // The client was freed meanwhile: its continuations would write to it.
+    if (!*alive) return;
     std::string answer = r.text();
     bool failed = r.result() != engine::WebRequestResult::Success;
     std::string error = CheckError(failed, r.error(), answer);

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
 class Script;
+class WebRequest;
 }
 
 namespace platform {
@@ -23,8 +25,16 @@ class OrvikService {
   // Makes Instance when there is none; a later call changes nothing.
   static void Init(engine::Script* holder, bool isChina, const std::string& gameId, const std::string& gameKey,
                    const std::string& channel);
-  // Drops the client (tests, restart of the platform layer).
+  // Drops the client (tests, restart of the platform layer). Its requests in flight
+  // are aborted and their answers dropped.
   static void Shutdown();
+  ~OrvikService();
+  OrvikService(const OrvikService&) = delete;
+  OrvikService& operator=(const OrvikService&) = delete;
+
+  // The longest answer body taken, far above the largest archive: a longer one fails
+  // its request before it can take the memory or the frame.
+  static constexpr uint64_t kMaxAnswerBytes = 4 * 1024 * 1024;
 
   void Config(ResultCallback callback);
   void OldLogin(const std::string& uid, const std::string& uname, const std::string& icon, ResultCallback callback);
@@ -89,6 +99,9 @@ class OrvikService {
   std::string _userId;
   std::string _tokenId;
   int32_t _gameServerArchiveVersion = -1;
+  // Read by the answers' continuations: false once the client is gone.
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  std::vector<std::weak_ptr<engine::WebRequest>> _inFlight;
 };
 
 // A log-safe copy of a request or answer: tokens, platform ids and archives left out.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/server/orvik_service.h"
 #include "platform/server/platform_fixture.h"
@@ -22,14 +24,28 @@ std::string DeepObject(int depth) {
   return s;
 }
 
-// A server whose every POST gets the body the test sets.
+// A server whose every POST gets the body the test sets: announced with its length,
+// or chunked without one. While `hold_` is set, answers wait for it to clear.
 class HostileServerTest : public vesk_test::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
     host_.server().Post(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
-      res.set_content(answer_, "application/json");
+      for (int i = 0; hold_ && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ++answered_;
+      if (!chunked_) {
+        res.set_content(answer_, "application/json");
+        return;
+      }
+      res.set_chunked_content_provider("application/json", [this](size_t offset, httplib::DataSink& sink) {
+        if (offset < answer_.size()) {
+          sink.write(answer_.data() + offset, std::min<size_t>(65536, answer_.size() - offset));
+        } else {
+          sink.done();
+        }
+        return true;
+      });
     });
     ASSERT_TRUE(host_.Start());
     settings_.serverDomestic = settings_.serverOverseas = host_.baseUrl();
@@ -37,12 +53,16 @@ class HostileServerTest : public vesk_test::PlatformTest {
     StartOrvik();
   }
   void TearDown() override {
+    hold_ = false;
     PlatformTest::TearDown();
     host_.Stop();
   }
 
   std::string answer_;
+  bool chunked_ = false;
+  std::atomic<bool> hold_{false};
   std::atomic<int> requests_{0};
+  std::atomic<int> answered_{0};
   vesk_tools::LocalHttpServer host_;
 };
 
@@ -55,6 +75,39 @@ TEST_F(HostileServerTest, DeeplyNestedAnswersEndInOneFailure) {
   Step(3);
   EXPECT_EQ(login.calls, 1);
   EXPECT_EQ(RedactForLog(answer_), "<" + std::to_string(answer_.size()) + " bytes>");
+}
+
+TEST_F(HostileServerTest, AnAnswerPastTheBoundFailsItsRequest) {
+  // A valid answer padded past the bound, with and without an announced length.
+  const std::string padded = R"({"code":200,"pad":")" + std::string(OrvikService::kMaxAnswerBytes, 'x') + "\"}";
+  for (bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "announced");
+    answer_ = padded;
+    chunked_ = chunked;
+    Answer score;
+    OrvikService::Instance()->SubmitScore("r", 1, "", score.Cb());
+    ASSERT_TRUE(StepUntil([&] { return score.calls == 1; }));
+    EXPECT_EQ(score.code, 2);
+    EXPECT_NE(score.text.find("Answer larger than"), std::string::npos) << score.text;
+  }
+  answer_ = R"({"code":200})";
+  Answer ok;
+  OrvikService::Instance()->SubmitScore("r", 1, "", ok.Cb());
+  ASSERT_TRUE(StepUntil([&] { return ok.calls == 1; }));
+  EXPECT_EQ(ok.code, 1);
+}
+
+TEST_F(HostileServerTest, AClientFreedWithARequestInFlightGetsNoAnswer) {
+  answer_ = R"({"code":200,"data":{"tokenid":"t-1","userid":"u"}})";
+  hold_ = true;
+  Answer login;
+  OrvikService::Instance()->OldLogin("u", "n", "", login.Cb());
+  ASSERT_TRUE(StepUntil([&] { return requests_ == 1; }));
+  OrvikService::Shutdown();
+  hold_ = false;
+  StepUntil([&] { return answered_ == 1; });
+  Step(30);
+  EXPECT_EQ(login.calls, 0);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST(OrvikCheckError, ClassifiesAnswers) {
            {true, "", "code = -1,\r\nmsg=refused"},
            {false, "", "code = 0,\r\nmsg="},
            {false, "<html>", "code = -2,\r\nmsg=bad answer"},
+           {false, R"({"code":18446744073709551615})", "code = -2,\r\nmsg=bad answer"},
        }) {
     EXPECT_EQ(OrvikService::CheckError(c.transport, c.transport ? "refused" : "", c.answer), c.expected) << c.answer;
   }
