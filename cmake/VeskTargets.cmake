@@ -4,6 +4,18 @@ function(vesk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+if(VESK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VESK_FUZZ needs clang and its libFuzzer: configure with the fuzz preset")
+  endif()
+  # Coverage for the fuzzer and the sanitizers in every library; the fuzz programs add
+  # libFuzzer's main. The function-type check is left out: with coroutines, clang 14
+  # cannot place its data ("Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

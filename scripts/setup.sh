@@ -11,6 +11,7 @@ packages=(
   libopenal-dev libsndfile1-dev fonts-wqy-microhei libzip-dev zip
   libwebsocketpp-dev libasio-dev libglm-dev libcli11-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
