@@ -1,15 +1,52 @@
 #pragma once
 // What the battle needs of its screens (the HUD, popups, HP bars, damage numbers,
-// the tutorial overlay), which live in the layer above. The screens install each
-// hook when their library loads; where a hook is empty the battle logs nothing and
-// goes on without that screen, so the battle also runs with no screens at all.
+// the tutorial overlay) and of the screens' shared utilities (sounds, the on-screen
+// test), which live in the layer above. The screens install each hook when their
+// library loads; where a hook is empty the battle logs nothing and goes on without
+// that screen, so the battle also runs with no screens at all.
+#include <cstdint>
 #include <functional>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Transform;
+}
+namespace framework {
+class UIBehaviour;
+class WorkBehaviour;
+}  // namespace framework
 
 namespace battle {
 
 struct BattleScreens {
   // Opens the battle HUD at the start of a battle (it hosts the joystick).
   static inline std::function<void()> OpenFightPanel;
+
+  // Plays the sound of a Sound table id; its uid, or -1. Empty: silence.
+  static inline std::function<int64_t(const std::string& name, float pitch, bool isLoop, bool repeatCheck)> PlayClip;
+  // Whether a world point lies off screen for the base camera. Empty: on screen.
+  static inline std::function<bool(engine::Vector3 point)> BoundaryDetection;
+
+  // The HUD's kill count, experience bar and level.
+  static inline std::function<void(int32_t kills)> SetNum;
+  static inline std::function<void(int32_t exp, int32_t maxExp)> SetExp;
+  static inline std::function<void(int32_t level)> SetLevel;
+
+  // A pooled damage number over a world point; type 0 plain, 1 critical, 2 heal.
+  static inline std::function<void(float number, engine::Vector3 point, int32_t type)> ShowBloodFont;
+  // The hero's HP bar, made for `owner` and following `hero`; null when none was made.
+  static inline std::function<framework::UIBehaviour*(framework::WorkBehaviour* owner, engine::Transform* hero)>
+      OpenBloodBar;
+  // Sets the HP bar's fill, 0 to 1.
+  static inline std::function<void(framework::UIBehaviour* bar, float fraction)> UpdateBloodBar;
+
+  // Opens the level-up choice (page 2); `call` runs once the choice is made. Empty:
+  // the battle goes on as if it was made at once.
+  static inline std::function<void(std::function<void()> call, bool isAd)> OpenLevelUpSelect;
+  // Opens the revive offer (page 6); call(true) revives. Empty: no offer, call(false).
+  static inline std::function<void(std::function<void(bool)> call)> OpenResurrection;
 };
 
 }  // namespace battle

@@ -2,12 +2,18 @@
 
 #include <utility>
 
+#include "battle/camera/camera_control.h"
+#include "battle/entity/entity_ui.h"
+#include "battle/level/battle_tools.h"
 #include "battle/level/pool_list.h"
 #include "data/startup/global.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "framework/pool/object_pool.h"
+#include "framework/time/time.h"
+#include "platform/sdk/sdk_fuc.h"
 
 namespace battle {
 
@@ -38,6 +44,48 @@ LevelManager::LevelManager(int32_t levelID, std::string screenName)
 }
 
 void LevelManager::CheckPool(const std::string& poolName) { CheckPoolFor(this, poolName, pools_); }
+
+bool LevelManager::IsInRegion(engine::Vector3 position, engine::Vector4 border) const {
+  engine::Transform* hero = player ? player->transform() : nullptr;
+  if (!hero) return true;
+  engine::Vector3 h = hero->position();
+  return h.x - border.x <= position.x && position.x <= h.x + border.y && h.y - border.w <= position.y &&
+         position.y <= h.y + border.z;
+}
+
+engine::Vector3 LevelManager::RandomVector(engine::Vector3 centre, const std::vector<float>& border) {
+  auto at = [&](std::size_t i) { return i < border.size() ? border[i] : 0.0f; };
+  engine::Vector3 candidate = centre;
+  // The border box normally reaches past the screen; a box that lies wholly on
+  // screen (a very wide display) must not hang the battle.
+  for (int draw = 0; draw < 100; ++draw) {
+    float dx = engine::Random::Range(-at(0), at(1));
+    float dy = engine::Random::Range(-at(3), at(2));
+    candidate = engine::Vector3(centre.x + dx, centre.y + dy, centre.z);
+    if (BoundaryDetection(candidate)) break;
+  }
+  return candidate;
+}
+
+void LevelManager::BonusBall(engine::Vector3 /*position*/) {}
+
+void LevelManager::InitialPositionConstraint(engine::Transform* target) {
+  if (!_cameraControl) _cameraControl = AddComponent<CameraControl>();
+  _cameraControl->Init(target);
+}
+
+void LevelManager::Complete() {
+  isCom = true;
+  framework::Time::Pause();
+  if (platform::SdkFuc::Instance) {
+    platform::SdkFuc::Instance->LogEvent("Level", "Level_" + std::to_string(levelID), "关卡胜利");
+  }
+}
+
+void LevelManager::Fail() {
+  isCom = true;
+  framework::Time::Pause();
+}
 
 void LevelManager::ClearLevel() {
   for (engine::Transform* node : {AmmoNode.Get(), MonsterNode.Get(), PropNode.Get(), EffectNode.Get()}) {

@@ -57,6 +57,29 @@ Vector3 Vector3MoveTowards(Vector3 cur, Vector3 target, float maxDistance) {
   return cur + d / len * maxDistance;
 }
 
+Vector3 Vector3SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
+                          float deltaTime) {
+  // The critically damped spring's step, exp(-omega dt) taken by a short series.
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * deltaTime;
+  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vector3 change = current - target;
+  float maxChange = maxSpeed * smoothTime;
+  float length = glm::length(change);
+  if (length > maxChange && length > 0) change *= maxChange / length;
+  Vector3 goal = current - change;
+  Vector3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  Vector3 output = goal + (change + temp) * decay;
+  // No overshoot: arriving past the target stops on it.
+  if (glm::dot(target - current, output - target) > 0) {
+    output = target;
+    velocity = Vector3(0);
+  }
+  return output;
+}
+
 Vector3 Vector3Normalized(Vector3 v) {
   float len = glm::length(v);
   return len > 1e-5f ? v / len : Vector3(0);

@@ -79,6 +79,10 @@ inline Quaternion QuaternionIdentity() { return Quaternion(1, 0, 0, 0); }
 Vector2 Vector2MoveTowards(Vector2 cur, Vector2 target, float maxDistance);
 Vector3 Vector3MoveTowards(Vector3 cur, Vector3 target, float maxDistance);
 Vector3 Vector3Normalized(Vector3 v);  // zero when shorter than 1e-5
+// A critically damped approach of `target` that settles in about `smoothTime`
+// seconds, moving at most `maxSpeed`; `velocity` carries the motion between calls.
+Vector3 Vector3SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
+                          float deltaTime);
 Vector2 Vector2Normalized(Vector2 v);
 // Signed angle in degrees from a to b about the depth axis (counter-clockwise positive).
 float Vector2SignedAngle(Vector2 a, Vector2 b);

@@ -1,0 +1,96 @@
+#pragma once
+// The hero's logic in a battle: walks with the stick, takes its stats from the
+// chosen hero's combined stats and the loadout's summed bonuses, collects pickups in
+// its range, regenerates every 5 s, gains experience and levels up (each level opens
+// the choice of weapons and skills), is hit (immunity, armour, slows) and on death
+// revives or loses the battle.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/entity/entity.h"
+#include "data/rules/role_combine_data.h"
+#include "data/tables/lobby_rows.h"
+#include "engine/anim/sprite_character_animation.h"
+#include "engine/core/game_object.h"
+#include "engine/render/renderer.h"
+#include "framework/core/ui_behaviour.h"
+
+namespace battle {
+
+// What the stick feeds the hero each frame: whether it is held and its heading in
+// degrees, 0 for up, growing clockwise, in [0, 360).
+struct StickInput {
+  bool held = false;
+  float heading = 0;
+};
+
+class RoleEntity : public Entity {
+ public:
+  static constexpr float kRecoveryPeriod = 5;
+
+  // The last stick heading as a counter-clockwise rotation of up, in degrees.
+  float _lastRotation = 0;
+  float _pickupRange = 0;
+  float _expAddition = 0, _goldAddition = 0;
+  float _liferecovery = 0;
+  engine::Ref<engine::SpriteCharacterAnimation> characterAnimation;
+  std::vector<engine::Ref<engine::SkinnedMeshRenderer>> _skinnedMeshRenderers;
+  // Written by the stick every frame; the hero turns its changes into the stick's
+  // down, touching and up handlers.
+  StickInput stick;
+  engine::Ref<framework::UIBehaviour> _bloodBar;
+  const data::Table::RoleDefine* _roleConfig = nullptr;
+  data::RoleCombineData roleCombineData;
+  engine::Ref<engine::GameObject> deathTex;
+  int32_t resurrectionNum = 0;
+  // A level-up choice is waiting.
+  bool isUp = false;
+  float recoveryCD = kRecoveryPeriod;
+  // A new hero starts every battle slowed to 80 % for 5 s.
+  float decelerationTime = 5;
+  float decelerationFactor = 0.8f;
+
+  void Initial(std::any data, EntityUI* view, int32_t atkType, engine::Vector3 movingDirection) override;
+  void EnterState(EntityState state) override;
+  void Hit(HitDeta hit) override;
+  void Recover(float amount) override;
+  void Death() override;
+  bool IsNormal() override;
+  void OnDispose() override;
+
+  void Update();
+  void JoystickTouchDown();
+  // `heading`: degrees clockwise from up.
+  void JoystickTouching(float heading);
+  void JoystickTouchUp();
+  void UpdateRoleBaseAttribute();
+  void UpdateExperience(int32_t exp);
+  void LevelUp();
+  void UpCall();
+  void RepelAround(float radius);
+  void Resurrection();
+  void GetExpItem();
+  float GetLastTotation() const { return _lastRotation; }
+
+  void ShowHitMaterial();
+  void ShowHitEffect(const std::string& name, float pushTime);
+  void ShowDamageText(float damage, engine::Vector3 point, int32_t type);
+  void ShowRecoverEffect();
+  void ShowPickUpEffect();
+
+ private:
+  void PollStick();
+  void HealingStrike(float amount);
+  void UpdateBloodBar();
+  // After the hero has lain down: a free revive, the offered one, or the defeat.
+  void AfterDeath();
+  void Revive();
+  void Defeat();
+  void FirstDeathOffer();
+  // An effect popped at the hero's position + `rise`, moving with the hero.
+  void AttachedEffect(const std::string& name, float rise, float pushTime, float scale = 1);
+  bool stickDown_ = false;
+};
+
+}  // namespace battle

@@ -1,0 +1,17 @@
+// The battle's sounds and its on-screen test are the shared utilities of this layer.
+#include "battle/level/battle_screens.h"
+#include "ui/common/tool_controler.h"
+
+namespace ui {
+namespace {
+
+const bool kInstalled = [] {
+  battle::BattleScreens::PlayClip = [](const std::string& name, float pitch, bool isLoop, bool repeatCheck) {
+    return ToolControler::PlayClip(name, pitch, isLoop, repeatCheck);
+  };
+  battle::BattleScreens::BoundaryDetection = [](engine::Vector3 point) { return ToolControler::BoundaryDetection(point); };
+  return true;
+}();
+
+}  // namespace
+}  // namespace ui
