@@ -253,6 +253,22 @@ TEST_F(HeroTest, RepelAroundPushesEnemiesFromTheCircleCentreToItsRim) {
   EXPECT_FALSE(outside->_isRepel);
 }
 
+TEST_F(HeroTest, TheGunnersHealStrikesAroundHardestInTheFirstTenSeconds) {
+  data::RoleHandle::UnlockRole(7);
+  ASSERT_TRUE(data::RoleHandle::SetUseRole(7));
+  Start();
+  hero->_hp = 10;
+  battle::EnemyEntity* first = SpawnEnemy(1006, {1, 0, 0});
+  hero->Recover(1);
+  EXPECT_FALSE(first->transform->gameObject()->activeInHierarchy()) << "0.2 + 1000 damage";
+  EXPECT_NE(hero->transform->Find("回血攻击"), nullptr) << "the strike's effect moves with the hero";
+  level->passTime = 10;
+  battle::EnemyEntity* later = SpawnEnemy(1006, {1, 0, 0});
+  float hp = later->_hp;
+  hero->Recover(1);
+  EXPECT_FLOAT_EQ(later->_hp, hp - 1) << "0.2, the least a hit takes";
+}
+
 TEST_F(HeroTest, AChestIsOpenedOnlyCloseByWhateverThePickupRange) {
   Start();
   hero->_pickupRange = 1e5f;
