@@ -5,6 +5,7 @@
 
 #include "battle/entity/entity_ui.h"
 #include "battle/equip/equipment_manager.h"
+#include "battle/input/joystick.h"
 #include "battle/level/battle_screens.h"
 #include "battle/level/battle_tools.h"
 #include "battle/level/level_manager.h"
@@ -14,8 +15,10 @@
 #include "data/startup/global.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/log.h"
+#include "engine/device/player_prefs.h"
 #include "framework/core/systems.h"
 #include "framework/pool/object_pool.h"
+#include "framework/scene/scene_manager.h"
 #include "framework/time/time.h"
 #include "framework/time/timer.h"
 
@@ -101,7 +104,6 @@ void RoleEntity::Update() {
   float dt = framework::Time::deltaTime();
   _damageImmuneTime -= dt;
   recoveryCD -= dt;
-  PollStick();
   GetExpItem();
   if (recoveryCD < 0) {
     recoveryCD = kRecoveryPeriod;
@@ -110,17 +112,27 @@ void RoleEntity::Update() {
   if (decelerationTime > 0) decelerationTime -= dt;
 }
 
-void RoleEntity::PollStick() {
-  if (stick.held) {
-    if (!stickDown_) {
-      stickDown_ = true;
-      JoystickTouchDown();
-    }
-    JoystickTouching(stick.heading);
-  } else if (stickDown_) {
-    stickDown_ = false;
-    JoystickTouchUp();
+void RoleEntity::InitialJoystick(Joystick* joystick) {
+  if (Joystick* old = _joystick.Get()) {
+    old->JoystickTouchUp.RemoveListener(stickListeners_[0]);
+    old->JoystickTouching.RemoveListener(stickListeners_[1]);
+    old->JoystickTouchDown.RemoveListener(stickListeners_[2]);
   }
+  _joystick = joystick;
+  if (!joystick) return;
+  joystick->mode = engine::PlayerPrefs::GetInt("摇杆方式", 1) == 0 ? Joystick::Mode::Always : Joystick::Mode::ClickFllow;
+  joystick->Init(framework::SceneManager::UICamera());
+  joystick->UpdateSize(500, 250);
+  engine::Ref<RoleEntity> self = this;
+  stickListeners_[0] = joystick->JoystickTouchUp.AddListener([self] {
+    if (self) self->JoystickTouchUp();
+  });
+  stickListeners_[1] = joystick->JoystickTouching.AddListener([self] {
+    if (self) self->JoystickTouching();
+  });
+  stickListeners_[2] = joystick->JoystickTouchDown.AddListener([self] {
+    if (self) self->JoystickTouchDown();
+  });
 }
 
 void RoleEntity::JoystickTouchDown() {
@@ -129,6 +141,14 @@ void RoleEntity::JoystickTouchDown() {
 
 void RoleEntity::JoystickTouchUp() {
   if (IsNormal()) SwitchState(EntityState::Idle);
+}
+
+void RoleEntity::JoystickTouching() {
+  if (Joystick* joystick = _joystick.Get()) {
+    // The stick's rotation turns about the vertical axis: its angle is the heading.
+    float heading = engine::QuaternionToEuler(joystick->quaternion).y;
+    JoystickTouching(heading);
+  }
 }
 
 void RoleEntity::JoystickTouching(float heading) {

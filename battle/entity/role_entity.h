@@ -18,12 +18,7 @@
 
 namespace battle {
 
-// What the stick feeds the hero each frame: whether it is held and its heading in
-// degrees, 0 for up, growing clockwise, in [0, 360).
-struct StickInput {
-  bool held = false;
-  float heading = 0;
-};
+class Joystick;
 
 class RoleEntity : public Entity {
  public:
@@ -36,9 +31,7 @@ class RoleEntity : public Entity {
   float _liferecovery = 0;
   engine::Ref<engine::SpriteCharacterAnimation> characterAnimation;
   std::vector<engine::Ref<engine::SkinnedMeshRenderer>> _skinnedMeshRenderers;
-  // Written by the stick every frame; the hero turns its changes into the stick's
-  // down, touching and up handlers.
-  StickInput stick;
+  engine::Ref<Joystick> _joystick;
   engine::Ref<framework::UIBehaviour> _bloodBar;
   const data::Table::RoleDefine* _roleConfig = nullptr;
   data::RoleCombineData roleCombineData;
@@ -60,8 +53,11 @@ class RoleEntity : public Entity {
   void OnDispose() override;
 
   void Update();
+  // The hero walks with this stick from now on (its mode from the preference).
+  void InitialJoystick(Joystick* joystick);
   void JoystickTouchDown();
-  // `heading`: degrees clockwise from up.
+  // A step along the stick's heading; `heading` is in degrees clockwise from up.
+  void JoystickTouching();
   void JoystickTouching(float heading);
   void JoystickTouchUp();
   void UpdateRoleBaseAttribute();
@@ -80,7 +76,6 @@ class RoleEntity : public Entity {
   void ShowPickUpEffect();
 
  private:
-  void PollStick();
   void HealingStrike(float amount);
   void UpdateBloodBar();
   // After the hero has lain down: a free revive, the offered one, or the defeat.
@@ -90,7 +85,8 @@ class RoleEntity : public Entity {
   void FirstDeathOffer();
   // An effect popped at the hero's position + `rise`, moving with the hero.
   void AttachedEffect(const std::string& name, float rise, float pushTime, float scale = 1);
-  bool stickDown_ = false;
+  // The handlers' listener ids on _joystick, removed before attaching again.
+  int stickListeners_[3] = {0, 0, 0};
 };
 
 }  // namespace battle

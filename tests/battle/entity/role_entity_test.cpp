@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/equip/equipment_manager.h"
+#include "battle/input/joystick.h"
 #include "battle/pickups/drop_out_item.h"
 #include "data/rules/store_handle.h"
 #include "engine/physics/collider2d.h"
@@ -86,19 +87,31 @@ TEST_F(HeroTest, TheTutorialBattleRaisesTheDefaultWeaponByEightLevels) {
 
 TEST_F(HeroTest, WalksWithTheStickSlowedAtTheStartAndFacesItsWay) {
   Start();
-  hero->stick = {true, 90};
-  Run(1);
+  auto* original = framework::AssetsManager::GetAsset<engine::Template>(level, "Joystick");
+  auto* stick = framework::ObjectManagement::Instantiate<battle::Joystick>(original);
+  ASSERT_NE(stick, nullptr);
+  hero->InitialJoystick(stick);
+  hero->InitialJoystick(stick);
+  EXPECT_EQ(stick->JoystickTouching.listenerCount(), 1) << "attached once";
+  EXPECT_EQ(stick->mode, battle::Joystick::Mode::ClickFllow) << "the preference's default";
+  auto hold = [&](float heading, int frames) {
+    stick->quaternion = engine::QuaternionEuler(0, heading, 0);
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      stick->JoystickTouching.Invoke();
+    }
+  };
+  stick->JoystickTouchDown.Invoke();
+  hold(90, 60);
   EXPECT_EQ(hero->GetEntityState(), EntityState::Move);
   EXPECT_EQ(hero->characterAnimation->currentAnimation(), 1);
-  EXPECT_NEAR(hero->transform->position().x, hero->_moveSpeed * 0.8f, 0.1f);
-  EXPECT_NEAR(hero->transform->position().y, 0, 1e-4f);
-  EXPECT_FLOAT_EQ(hero->GetLastTotation(), -90);
+  EXPECT_NEAR(hero->transform->position().x, hero->_moveSpeed * 0.8f, 0.01f);
+  EXPECT_NEAR(hero->transform->position().y, 0, 1e-3f);
+  EXPECT_NEAR(hero->GetLastTotation(), -90, 1e-3f);
   EXPECT_LT(hero->transform->GetChild(0)->localScale().x, 0) << "faces right";
-  hero->stick = {true, 270};
-  Step(2);
+  hold(270, 1);
   EXPECT_GT(hero->transform->GetChild(0)->localScale().x, 0);
-  hero->stick.held = false;
-  Step();
+  stick->JoystickTouchUp.Invoke();
   EXPECT_EQ(hero->GetEntityState(), EntityState::Idle);
 }
 
