@@ -1,7 +1,9 @@
 #include "platform/server/orvik_service.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -55,13 +57,41 @@ std::optional<int64_t> AnswerCode(const nlohmann::json& j) {
   return std::nullopt;
 }
 
+// One answer's work off the main thread: the check, the decryption and the parsing,
+// which take long for a long answer. The thread is joined before the job goes.
+struct AnswerJob {
+  std::function<void()> work;
+  std::atomic<bool> done{false};
+  std::thread thread;
+
+  void Start() {
+    thread = std::thread([this] {
+      work();
+      done.store(true);
+    });
+  }
+  ~AnswerJob() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// `prepare` (main thread) gives the work for the finished request, or nothing to drop
+// it; `finish` runs on the main thread once the work is done.
 engine::Routine PostRoutine(std::shared_ptr<engine::WebRequest> req,
-                            std::function<void(const engine::WebRequest&)> done) {
+                            std::function<std::function<void()>(const engine::WebRequest&)> prepare,
+                            std::function<void()> finish) {
   req->SendWebRequest();
-  // A named awaiter: this compiler destroys temporaries of a co_await operand twice.
+  // Named awaiters: this compiler destroys temporaries of a co_await operand twice.
   engine::WaitUntil finished([req] { return req->isDone(); });
   co_await finished;
-  done(*req);
+  auto job = std::make_shared<AnswerJob>();
+  job->work = prepare(*req);
+  if (!job->work) co_return;
+  req.reset();
+  job->Start();
+  engine::WaitUntil prepared([job] { return job->done.load(); });
+  co_await prepared;
+  finish();
 }
 
 }  // namespace
@@ -160,22 +190,28 @@ std::string OrvikService::CheckError(bool transportFailed, const std::string& tr
   return engine::Format("code = {0},\r\nmsg={1}", code, transportError);
 }
 
+namespace {
+std::nullopt_t Refuse(const char* reason, std::string* why) {
+  if (why) {
+    *why = reason;
+  } else {
+    engine::Debug::LogError(std::string("DES解密字符串错误 : ") + reason);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 std::optional<std::string> OrvikService::DecryptDES(const std::string& text, const std::string& key,
-                                                    const std::string& iv) {
+                                                    const std::string& iv, std::string* why) {
   auto raw = engine::crypto::Base64Decode(text);
-  if (!raw) {
-    engine::Debug::LogError("DES解密字符串错误 : the data is not Base64");
-    return std::nullopt;
-  }
+  if (!raw) return Refuse("the data is not Base64", why);
   auto plain = engine::crypto::DesCbcDecrypt(*raw, key, iv);
-  if (!plain) {
-    engine::Debug::LogError("DES解密字符串错误 : the data does not decrypt with the key");
-    return std::nullopt;
-  }
+  if (!plain) return Refuse("the data does not decrypt with the key", why);
   return plain;
 }
 
-void OrvikService::PostJson(const std::string& path, nlohmann::ordered_json body, ResultCallback done) {
+void OrvikService::PostAnswer(const std::string& path, nlohmann::ordered_json body, AnswerWork work,
+                              AnswerDone done) {
   body["sign"] = GetSign(body, _gameKey);
   std::string text = body.dump();
   std::string url = _apiUrl + path;
@@ -190,59 +226,89 @@ void OrvikService::PostJson(const std::string& path, nlohmann::ordered_json body
     return !r || r->isDone();
   });
   _inFlight.push_back(req);
-  bool editorRun = PlatformSetting::Current().facade == "editor";
-  auto finish = [path, done = std::move(done), editorRun, alive = _alive](const engine::WebRequest& r) {
+  const bool editorRun = PlatformSetting::Current().facade == "editor";
+  struct Result {
+    Answer answer;
+    std::string error;       // for the error line
+    std::string decryptWhy;  // why the data did not decrypt
+  };
+  auto result = std::make_shared<Result>();
+  // On the main thread when the request has finished: the keys are read now, since a
+  // login may have changed the session meanwhile.
+  work.redact = work.redact || editorRun;
+  auto prepare = [this, alive = _alive, work, result](const engine::WebRequest& r) -> std::function<void()> {
+    if (!*alive) return nullptr;
+    const bool failed = r.result() != engine::WebRequestResult::Success;
+    std::string key;
+    if (work.decrypt) key = work.sessionKey ? SessionKey() : CommonKey();
+    return [result, answer = r.text(), failed, transportError = r.error(), work, key,
+            iv = PlatformSetting::Current().IvBytes()] {
+      Answer& out = result->answer;
+      if (work.redact) out.redacted = RedactForLog(answer);
+      result->error = CheckError(failed, transportError, answer);
+      if (!result->error.empty()) {
+        out.text = result->error;
+        return;
+      }
+      if (work.decrypt) {
+        std::optional<std::string> plain = DecryptAnswer(answer, key, iv, work.wantObject, &result->decryptWhy);
+        // The cipher text, or what a wrong key made of it, is never handed on as the answer.
+        if (!plain) {
+          out.text = "DES解密字符串错误";
+          return;
+        }
+        out.text = std::move(*plain);
+      } else {
+        out.text = answer;
+      }
+      if (work.parse) out.doc = framework::ParseBoundedJson<nlohmann::json>(out.text);
+      out.code = 1;
+    };
+  };
+  auto finish = [path, done = std::move(done), editorRun, alive = _alive, result] {
     // The client was freed meanwhile: its continuations would write to it.
     if (!*alive) return;
-    std::string answer = r.text();
-    bool failed = r.result() != engine::WebRequestResult::Success;
-    std::string error = CheckError(failed, r.error(), answer);
-    if (editorRun) engine::Debug::Log("请求返回原始数据:" + RedactForLog(answer));
-    if (error.empty()) {
-      if (done) done(1, answer);
-    } else {
-      engine::Debug::LogError("请求-" + path + "\r\n错误-" + error);
-      if (done) done(2, error);
-    }
+    if (editorRun) engine::Debug::Log("请求返回原始数据:" + result->answer.redacted);
+    if (!result->error.empty()) engine::Debug::LogError("请求-" + path + "\r\n错误-" + result->error);
+    if (!result->decryptWhy.empty()) engine::Debug::LogError("DES解密字符串错误 : " + result->decryptWhy);
+    if (done) done(result->answer);
   };
   if (!_holder) {
-    finish(*req);  // never sent: a transport failure
+    // Never sent: a transport failure, answered at once.
+    if (auto work = prepare(*req)) {
+      work();
+      finish();
+    }
     return;
   }
-  _holder->StartRoutine(PostRoutine(req, std::move(finish)));
+  _holder->StartRoutine(PostRoutine(req, std::move(prepare), std::move(finish)));
+}
+
+void OrvikService::PostJson(const std::string& path, nlohmann::ordered_json body, ResultCallback done) {
+  PostAnswer(path, std::move(body), AnswerWork{}, [done = std::move(done)](Answer& a) {
+    if (done) done(a.code, a.text);
+  });
 }
 
 std::optional<std::string> OrvikService::DecryptAnswer(const std::string& answer, const std::string& key,
-                                                       const std::string& iv, bool wantObject) {
+                                                       const std::string& iv, bool wantObject, std::string* why) {
   nlohmann::json j = framework::ParseBoundedJson<nlohmann::json>(answer);
   std::string data = (!j.is_discarded() && j.contains("data") && j["data"].is_string()) ? j["data"].get<std::string>() : "";
-  std::optional<std::string> plain = DecryptDES(data, key, iv);
+  std::optional<std::string> plain = DecryptDES(data, key, iv, why);
   if (!plain) return std::nullopt;
   nlohmann::json doc = framework::ParseBoundedJson<nlohmann::json>(*plain);
   if (doc.is_discarded() || (wantObject && !doc.is_object())) {
-    engine::Debug::LogError("DES解密字符串错误 : the data does not decrypt to the answer's JSON");
-    return std::nullopt;
+    return Refuse("the data does not decrypt to the answer's JSON", why);
   }
   return plain;
 }
 
 void OrvikService::PostDecrypted(const std::string& path, nlohmann::ordered_json body, bool sessionKey,
                                  bool wantObject, ResultCallback done) {
-  PostJson(path, std::move(body),
-           [this, sessionKey, wantObject, done = std::move(done)](int code, const std::string& text) {
-             if (code != 1) {
-               if (done) done(code, text);
-               return;
-             }
-             auto plain = DecryptAnswer(text, sessionKey ? SessionKey() : CommonKey(),
-                                        PlatformSetting::Current().IvBytes(), wantObject);
-             // The cipher text, or what a wrong key made of it, is never handed on as the answer.
-             if (!plain) {
-               if (done) done(2, "DES解密字符串错误");
-               return;
-             }
-             if (done) done(1, *plain);
-           });
+  AnswerWork work{.decrypt = true, .sessionKey = sessionKey, .wantObject = wantObject};
+  PostAnswer(path, std::move(body), work, [done = std::move(done)](Answer& a) {
+    if (done) done(a.code, a.text);
+  });
 }
 
 void OrvikService::Config(ResultCallback callback) {
@@ -259,13 +325,14 @@ void OrvikService::OldLogin(const std::string& uid, const std::string& uname, co
   j["name"] = uname;
   j["type"] = 0;
   j["icon"] = icon;
-  PostJson("/api/User/Login", std::move(j), [this, callback = std::move(callback)](int code, const std::string& text) {
-    engine::Debug::Log("OldLogin: " + RedactForLog(text));
-    if (code != 1) {
-      if (callback) callback(code, text);
+  AnswerWork work{.parse = true, .redact = true};
+  PostAnswer("/api/User/Login", std::move(j), work, [this, callback = std::move(callback)](Answer& answer) {
+    engine::Debug::Log("OldLogin: " + (answer.code == 1 ? answer.redacted : RedactForLog(answer.text)));
+    if (answer.code != 1) {
+      if (callback) callback(answer.code, answer.text);
       return;
     }
-    nlohmann::json a = framework::ParseBoundedJson<nlohmann::json>(text);
+    const nlohmann::json& a = answer.doc;
     const nlohmann::json* data = (!a.is_discarded() && a.contains("data") && a["data"].is_object()) ? &a["data"] : nullptr;
     if (!data || !(*data).contains("tokenid") || !(*data).contains("userid")) {
       if (callback) callback(2, "code = -2,\r\nmsg=login answer without a session");
@@ -282,12 +349,13 @@ void OrvikService::ArchiveRequest(const std::string& path, const std::string& ar
   nlohmann::ordered_json j = GetUserJsonData();
   j["archive"] = archiveStr;
   j["archiveVersion"] = archiveVersion;
-  PostDecrypted(path, std::move(j), true, true, [this, callback = std::move(callback)](int code, const std::string& text) {
-    if (code != 1) {
-      if (callback) callback(code, text);
+  AnswerWork work{.decrypt = true, .sessionKey = true, .wantObject = true, .parse = true};
+  PostAnswer(path, std::move(j), work, [this, callback = std::move(callback)](Answer& answer) {
+    if (answer.code != 1) {
+      if (callback) callback(answer.code, answer.text);
       return;
     }
-    nlohmann::json a = framework::ParseBoundedJson<nlohmann::json>(text);
+    nlohmann::json& a = answer.doc;
     if (a.is_discarded() || !a.is_object()) {
       if (callback) callback(2, "code = -2,\r\nmsg=archive answer is not an object");
       return;
@@ -305,7 +373,7 @@ void OrvikService::ArchiveRequest(const std::string& path, const std::string& ar
     }
     _gameServerArchiveVersion = version;
     std::string archive;
-    if (a.contains("Archive") && a["Archive"].is_string()) archive = a["Archive"].get<std::string>();
+    if (a.contains("Archive") && a["Archive"].is_string()) archive = std::move(a["Archive"].get_ref<std::string&>());
     if (callback) callback(1, archive);
   });
 }
@@ -377,17 +445,15 @@ void OrvikService::Login(const std::string& uid, const std::string& uname, const
   j["name"] = uname;
   j["icon"] = icon;
   j["channel"] = _channel;
-  PostDecrypted("/api/Login/Login", std::move(j), false, true,
-                [this, callback = std::move(callback)](int code, const std::string& text) {
-                  if (code == 1) {
-                    nlohmann::json a = framework::ParseBoundedJson<nlohmann::json>(text);
-                    if (!a.is_discarded() && a.is_object()) {
-                      if (a.contains("userid")) _userId = MemberText(a["userid"]);
-                      if (a.contains("tokenid")) _tokenId = MemberText(a["tokenid"]);
-                    }
-                  }
-                  if (callback) callback(code, text);
-                });
+  AnswerWork work{.decrypt = true, .wantObject = true, .parse = true};
+  PostAnswer("/api/Login/Login", std::move(j), work, [this, callback = std::move(callback)](Answer& answer) {
+    const nlohmann::json& a = answer.doc;
+    if (answer.code == 1 && a.is_object()) {
+      if (a.contains("userid")) _userId = MemberText(a["userid"]);
+      if (a.contains("tokenid")) _tokenId = MemberText(a["tokenid"]);
+    }
+    if (callback) callback(answer.code, answer.text);
+  });
 }
 
 void OrvikService::DecryptDESUser(const std::string& path, const std::string& body, ResultCallback callback) {

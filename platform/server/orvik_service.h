@@ -1,7 +1,9 @@
 #pragma once
 // Client of the game server: signed JSON requests sent by HTTP POST as per-frame
 // routines on the scheduler component, answer checks, decryption of the answers'
-// "data", and the user's session (user id, token) and cloud-archive version.
+// "data", and the user's session (user id, token) and cloud-archive version. Answers
+// are bounded in size and read (checked, decrypted, parsed) off the main thread; the
+// callbacks run on the main thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,13 +66,15 @@ class OrvikService {
   static std::string GetSign(const nlohmann::ordered_json& body, const std::string& gameKey);
   // Empty for success, else the error text.
   static std::string CheckError(bool transportFailed, const std::string& transportError, const std::string& answer);
-  // Nothing when the text cannot be decrypted.
-  static std::optional<std::string> DecryptDES(const std::string& text, const std::string& key, const std::string& iv);
+  // Nothing when the text cannot be decrypted. The reason is logged, or goes to `why`
+  // when given (work off the main thread logs nothing itself).
+  static std::optional<std::string> DecryptDES(const std::string& text, const std::string& key, const std::string& iv,
+                                               std::string* why = nullptr);
   // The plain text of an answer's encrypted "data": nothing unless it decrypts to a
   // JSON document (an object when `wantObject`). A wrong key or IV can still leave
   // valid padding and garble a block, so the padding alone proves nothing.
   static std::optional<std::string> DecryptAnswer(const std::string& answer, const std::string& key,
-                                                  const std::string& iv, bool wantObject);
+                                                  const std::string& iv, bool wantObject, std::string* why = nullptr);
 
   const std::string& userId() const { return _userId; }
   const std::string& tokenId() const { return _tokenId; }
@@ -80,10 +84,32 @@ class OrvikService {
   std::string SessionKey() const;
 
  private:
+  // An answer as the work off the main thread left it: code 1 with its text (the raw
+  // answer, or the decrypted data) and that text parsed when it is JSON, or code 2
+  // with the error text.
+  struct Answer {
+    int code = 2;
+    std::string text;
+    nlohmann::json doc;
+    std::string redacted;  // the raw answer for the log, when asked for
+  };
+  using AnswerDone = std::function<void(Answer& answer)>;
+  // What the work off the main thread does with an answer beyond its check.
+  struct AnswerWork {
+    bool decrypt = false;     // hand on the decrypted "data" in place of the answer
+    bool sessionKey = false;  // decrypt with the session key, else the common key
+    bool wantObject = false;  // the data must decrypt to a JSON object
+    bool parse = false;       // fill Answer::doc
+    bool redact = false;      // fill Answer::redacted
+  };
+
   OrvikService(engine::Script* holder, bool isChina, std::string gameId, std::string gameKey, std::string channel);
   nlohmann::ordered_json GetBaseJsonData() const;
   nlohmann::ordered_json GetUserJsonData() const;
-  // Signs and posts; `done` gets (1, raw answer) or (2, error text).
+  // Signs and posts. The answer's check, decryption, parsing and redaction run off
+  // the main thread; `done` then runs on it, unless the client is gone by then.
+  void PostAnswer(const std::string& path, nlohmann::ordered_json body, AnswerWork work, AnswerDone done);
+  // PostAnswer of a plain answer; `done` gets (1, raw answer) or (2, error text).
   void PostJson(const std::string& path, nlohmann::ordered_json body, ResultCallback done);
   // Posts and, on success, answers the decrypted "data" (see DecryptAnswer).
   void PostDecrypted(const std::string& path, nlohmann::ordered_json body, bool sessionKey, bool wantObject,

@@ -97,6 +97,25 @@ TEST_F(HostileServerTest, AnAnswerPastTheBoundFailsItsRequest) {
   EXPECT_EQ(ok.code, 1);
 }
 
+TEST_F(HostileServerTest, AnAnswerIsReadOffTheFrameAndAnsweredOnTheMainThread) {
+  answer_ = R"({"code":200})";
+  Answer score;
+  std::thread::id answeredOn;
+  OrvikService::Instance()->SubmitScore("r", 1, "", [&](int code, const std::string& text) {
+    answeredOn = std::this_thread::get_id();
+    score.Cb()(code, text);
+  });
+  Step();  // sends
+  for (int i = 0; i < 2000 && engine::WebRequest::runningCount() > 0; ++i) engine::WebRequest::WaitForActivity(5);
+  ASSERT_EQ(engine::WebRequest::runningCount(), 0u);
+  // The frame that takes the finished request only starts reading its answer.
+  Step();
+  EXPECT_EQ(score.calls, 0);
+  ASSERT_TRUE(StepUntil([&] { return score.calls == 1; }));
+  EXPECT_EQ(score.code, 1);
+  EXPECT_EQ(answeredOn, std::this_thread::get_id());
+}
+
 TEST_F(HostileServerTest, AClientFreedWithARequestInFlightGetsNoAnswer) {
   answer_ = R"({"code":200,"data":{"tokenid":"t-1","userid":"u"}})";
   hold_ = true;

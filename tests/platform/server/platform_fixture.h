@@ -1,9 +1,11 @@
 #pragma once
 // An engine with the platform scheduler, settings pointing at a local game server
 // started in the test, and a way to step frames until answers arrive.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/android/java_bridge.h"
 #include "engine/device/application.h"
@@ -59,11 +61,17 @@ class PlatformTest : public EngineTest {
   // Steps frames (letting the network and the bridge answer) until done() or a limit.
   // Request timeouts run on the stepped clock: a loaded machine's local server may
   // need many frames, so the bound is generous and the settings keep their 15 s.
+  // Between frames without network activity a moment passes, for the answers being
+  // read off the main thread.
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
       engine::android::GameCenterJava::Drain();
-      engine::WebRequest::WaitForActivity(5);
+      if (engine::WebRequest::runningCount() > 0) {
+        engine::WebRequest::WaitForActivity(5);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
       Step();
     }
     return done();
