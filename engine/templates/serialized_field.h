@@ -6,8 +6,10 @@
 //     engine::SerializeField(b, "target", &Mover::target);  // Ref<Transform>: a path in the tree
 //   });
 // Values: numbers, bools, enums, strings, vectors, quaternions, colours, rects, lists,
+// maps (a list of {"key": k, "value": v} pairs),
 // references to objects and components (paths inside the tree) and to assets (kind and name).
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -161,6 +163,30 @@ struct FieldCodec<std::vector<T>> {
       } else {
         FieldCodec<T>::Load(v[i], j[i], r);
       }
+    }
+  }
+};
+
+// A map as a list of {"key": k, "value": v} pairs; a later pair of the same key
+// replaces an earlier one. Values live in their map nodes, so references resolved
+// after the load land in place.
+template <class K, class V>
+struct FieldCodec<std::map<K, V>> {
+  static nlohmann::json Save(const std::map<K, V>& m, TemplateWriter& w) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const auto& [k, v] : m) a.push_back({{"key", FieldCodec<K>::Save(k, w)}, {"value", FieldCodec<V>::Save(v, w)}});
+    return a;
+  }
+  static void Load(std::map<K, V>& m, const nlohmann::json& j, TemplateReader& r) {
+    if (!j.is_array()) return;
+    m.clear();
+    for (const auto& e : j) {
+      if (!e.is_object() || !e.contains("key")) continue;
+      K key{};
+      FieldCodec<K>::Load(key, e["key"], r);
+      V& value = m[key];
+      value = V{};
+      if (auto it = e.find("value"); it != e.end()) FieldCodec<V>::Load(value, *it, r);
     }
   }
 };

@@ -23,6 +23,8 @@
 #include "framework/time/time.h"
 #include "framework/ui/ui_manager.h"
 #include "lobby/game/game_program.h"
+#include "lobby/endless/endless_panel.h"
+#include "lobby/home/main_panel.h"
 #include "lobby/lobby_bar/top_panel.h"
 #include "tests/platform/server/platform_fixture.h"
 #include "ui/common/localized_text_manager.h"
@@ -118,7 +120,8 @@ TEST_F(GameScenarioTest, ANewPlayerReachesTheTutorialBattleAndTheNextRunTheLobby
   EXPECT_FALSE(InBattle());
   lobby::TopPanelLogic* bar = LobbyBar()->logic.Get();
   EXPECT_EQ(bar->nowPage, 2);
-  EXPECT_FALSE(bar->endlessShown);
+  EXPECT_EQ(UIManager::GetActiveUI<lobby::EndlessPanelRef>(UIType::无尽界面), nullptr);
+  EXPECT_NE(UIManager::GetActiveUI<lobby::MainPanelRef>(UIType::主页界面), nullptr);
   ASSERT_TRUE(LobbyBar()->goldT);
   EXPECT_EQ(LobbyBar()->goldT->text(), std::to_string(
       data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001)));

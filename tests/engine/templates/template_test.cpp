@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/assets/assets.h"
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
@@ -51,6 +53,15 @@ struct Special : Holder {
   bool loud = false;
 };
 VESK_REGISTER_TYPE_WITH(Special, Holder, [](auto& b) { SerializeField(b, "loud", &Special::loud); });
+
+struct Keyed : Script {
+  std::map<Mood, Ref<Transform>> marks;
+  std::map<int, int> counts;
+};
+VESK_REGISTER_TYPE_WITH(Keyed, Script, [](auto& b) {
+  SerializeField(b, "marks", &Keyed::marks);
+  SerializeField(b, "counts", &Keyed::counts);
+});
 
 }  // namespace tpl_test
 
@@ -189,6 +200,27 @@ TEST_F(TemplateTest, BrokenInputIsAnErrorNotACrash) {
   GameObject* g = Instantiate(*t);
   EXPECT_EQ(g->GetComponent<Holder>()->hp, 1);
   EXPECT_FALSE(g->GetComponent<Holder>()->target);
+}
+
+TEST_F(TemplateTest, MapsOfReferencesPointIntoTheCopy) {
+  auto t = Template::Parse("Keys", R"({"components": [{"type": "Keyed", "fields": {
+      "marks": [{"key": 0, "value": {"path": "A", "component": "Transform"}},
+                {"key": 2, "value": {"path": "B", "component": "Transform"}}],
+      "counts": [{"key": 1, "value": 5}, {"key": 1, "value": 6}, {"value": 9}, "junk"]}}],
+    "children": [{"name": "A"}, {"name": "B"}]})");
+  ASSERT_TRUE(t);
+  GameObject* g = Instantiate(*t);
+  auto* k = g->GetComponent<tpl_test::Keyed>();
+  ASSERT_EQ(k->marks.size(), 2u);
+  EXPECT_EQ(k->marks[tpl_test::Mood::Calm].Get(), g->transform()->Find("A"));
+  EXPECT_EQ(k->marks[tpl_test::Mood::Angry].Get(), g->transform()->Find("B"));
+  // A later pair of one key wins; pairs without a key are skipped.
+  EXPECT_EQ(k->counts, (std::map<int, int>{{1, 6}}));
+
+  GameObject* copy = Instantiate(g);
+  auto* c = copy->GetComponent<tpl_test::Keyed>();
+  EXPECT_EQ(c->marks[tpl_test::Mood::Angry].Get(), copy->transform()->Find("B"));
+  EXPECT_EQ(c->counts, k->counts);
 }
 
 TEST_F(TemplateTest, SceneDocumentRootsGoIntoTheGivenScene) {
