@@ -245,6 +245,21 @@ TEST_F(EnemyTest, TheLastBossWinsTheLevelOnceEvenWhenHitAgainAsItDies) {
   EXPECT_EQ(level->deathBossEnmeyNumber, 1);
 }
 
+TEST_F(EnemyTest, AnEnemyBackFromItsPoolHasNeitherFlashNorGlideLeft) {
+  EnemyEntity* golem = SpawnEnemy(kGolem, {3, 0, 0});
+  Settle();
+  golem->GetBehaviour()->Hit(HitDeta{1, {1, 0, 0}, 4});
+  Step(2);
+  framework::ObjectPool::TryPush(golem->transform->gameObject());
+  Run(1);
+  EnemyEntity* again = SpawnEnemy(kGolem, {-3, 0, 0});
+  ASSERT_EQ(again, golem) << "the pooled view keeps its logic";
+  EXPECT_FALSE(again->_isRepel);
+  EXPECT_FALSE(again->isShowHit);
+  EXPECT_EQ(again->_renderer->propertyBlock().GetInt("_Hit"), 0);
+  EXPECT_EQ(again->transform->position(), Vector3(-3, 0, 0));
+}
+
 TEST_F(EnemyTest, EndlessModeHasNoVictory) {
   level->levelDefine = nullptr;
   level->endlessPatternDefine = config().GetendlessPatternByid(1);

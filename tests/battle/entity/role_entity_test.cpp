@@ -9,6 +9,8 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/sprite_renderer.h"
 #include "tests/battle/battle_world.h"
 
 namespace roletest {
@@ -225,6 +227,16 @@ TEST_F(HeroTest, FreeRevivesThenTheOfferThenDefeatAndTheFirstDeathOffer) {
   EXPECT_EQ(data::StoreHandle::GetGift1EndTime(), framework::Time::GetTimestampNow() + 43200);
 }
 
+TEST_F(HeroTest, AHeroGoneWhileItLiesDownTakesItsDeathSequenceAlong) {
+  Start();
+  Kill();
+  Run(0.5);
+  engine::Object::Destroy(hero->GetBehaviour()->gameObject());
+  Run(5);
+  EXPECT_FALSE(level->isCom) << "no defeat for a hero that is gone";
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 0);
+}
+
 TEST_F(HeroTest, EveryDeathInTheTutorialBattleRevives) {
   Start(0);
   ASSERT_EQ(hero->roleCombineData.resurrection, 0);
@@ -302,6 +314,29 @@ TEST_F(HeroTest, AChestIsOpenedOnlyCloseByWhateverThePickupRange) {
   EXPECT_EQ(near->taken, 1);
   EXPECT_EQ(far->taken, 0);
   EXPECT_EQ(orb->taken, 1);
+}
+
+}  // namespace roletest
+
+namespace roletest {
+
+TEST_F(HeroTest, TheHeroIsDrawnOverTheEnemies) {
+  Start();
+  SpawnEnemy(3001, {0, 0, 0});  // a boss standing on the hero
+  Step();
+  engine::Texture2D screen(engine::Screen::width(), engine::Screen::height());
+  engine::RenderPipeline::RenderCamera(*camera, screen, true);
+  engine::Color c = screen.GetPixel(engine::Screen::width() / 2, engine::Screen::height() / 2);
+  EXPECT_GT(c.a, 0.9f);
+  // The middle of the hero's own picture (its body's sprite).
+  engine::Sprite* body = hero->transform->GetChild(0)->GetComponent<engine::SpriteRenderer>()->sprite();
+  ASSERT_NE(body, nullptr);
+  engine::Color hero = body->texture->GetPixel(static_cast<int>(body->rect.x + body->rect.width / 2),
+                                               static_cast<int>(body->rect.y + body->rect.height / 2));
+  ASSERT_GT(hero.a, 0.9f);
+  EXPECT_NEAR(c.r, hero.r, 0.05f);
+  EXPECT_NEAR(c.g, hero.g, 0.05f);
+  EXPECT_NEAR(c.b, hero.b, 0.05f);
 }
 
 }  // namespace roletest
