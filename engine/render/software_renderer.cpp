@@ -91,7 +91,9 @@ void SoftwareRenderer::DrawOnePass(const DrawList& list, const engine::DrawPass&
   bool selfRead = false;
   for (std::size_t i = 0; i < pass.count && !selfRead; ++i) selfRead = cmds[i].quad.texture == &t;
   int bandRows = H;
-  if (!selfRead && pool_->size() > 1) bandRows = std::max(16, (H + pool_->size() * 4 - 1) / (pool_->size() * 4));
+  // Several bands per thread, taken as threads come free, so a thread that the
+  // machine holds up delays little.
+  if (!selfRead && pool_->size() > 1) bandRows = std::max(8, (H + pool_->size() * 8 - 1) / (pool_->size() * 8));
   int bands = (H + bandRows - 1) / bandRows;
   if (static_cast<int>(bins_.size()) < bands) bins_.resize(static_cast<std::size_t>(bands));
   for (int b = 0; b < bands; ++b) bins_[static_cast<std::size_t>(b)].clear();
