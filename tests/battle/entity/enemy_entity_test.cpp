@@ -188,6 +188,9 @@ TEST_F(EnemyTest, DeathsCountByKindAndReturnThePool) {
   EnemyEntity* chest = SpawnEnemy(kChest, {0, 2, 0});
   level->destructiblesNum = 1;
   int alive = level->currentZombie;
+  // The day's pass tasks: ordinary kills (task 1) and elite kills (task 2).
+  auto& tasks = data::DataBase::CurrentData().passInfo.passTaskInfo.dayTaskList;
+  tasks = {{1}, {2}};
 
   zombie->GetBehaviour()->Hit(HitDeta{100});
   EXPECT_TRUE(Pooled(zombie));
@@ -206,6 +209,8 @@ TEST_F(EnemyTest, DeathsCountByKindAndReturnThePool) {
   EXPECT_EQ(level->destructiblesNum, 0);
   EXPECT_EQ(level->deathEnmeyNumber, 2) << "chests are no kills";
   EXPECT_EQ(shown, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(tasks[0].schedule, 1);
+  EXPECT_EQ(tasks[1].schedule, 1);
   EXPECT_FALSE(level->isCom);
 }
 
@@ -294,6 +299,59 @@ TEST_F(EnemyTest, KindsThatIgnoreCollisionPassThroughEachOther) {
   EXPECT_TRUE(engine::Physics2D::GetIgnoreCollision(circle(a), circle(b)));
   EXPECT_FALSE(engine::Physics2D::GetIgnoreCollision(circle(c), circle(d)));
   EXPECT_EQ(log_.Count(engine::LogType::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The drop roll on the sample pickups plus one that never drops (weight 0).
+class DropTest : public vesk_test::BattleWorld {
+ protected:
+  static constexpr int32_t kNever = 99;
+  void SetUp() override {
+    auto tables = data::Table::Copy::Clone(config());
+    data::Table::LevelPropsDefine never;
+    never.id = kNever;
+    never.type = data::Table::LevelPropType::Exp;
+    tables->LevelProps.push_back(never);
+    tables->BuildIndexes();
+    ASSERT_TRUE(data::ConfigHandle::DeserializeData(data::Table::WriteConfigFile(*tables)));
+    StartBattle(101);
+  }
+  // How often each row dropped, by id (0: nothing), in 2000 rolls.
+  std::map<int32_t, int> Rolls(int32_t monster, std::vector<int32_t> pool, int32_t rate) {
+    data::Table::MonsterDefine row = *config().GetMonsterByid(monster);
+    row.dropPool = std::move(pool);
+    row.dropRate = rate;
+    EnemyEntity* enemy = SpawnEnemy(row, {3, 0, 0});
+    std::map<int32_t, int> counts;
+    for (int i = 0; i < 2000; ++i) {
+      const auto* dropped = enemy->Drop();
+      ++counts[dropped ? dropped->id : 0];
+    }
+    return counts;
+  }
+};
+
+TEST_F(DropTest, TheRateDecidesWhetherAndTheWeightsWhat) {
+  // Row 1 weighs 100, row 2 30, row 4 20 with luck 0.5.
+  EXPECT_EQ(Rolls(kZombie, {1, 2}, 0), (std::map<int32_t, int>{{0, 2000}}));
+  EXPECT_EQ(Rolls(kZombie, {kNever, 1}, 100), (std::map<int32_t, int>{{1, 2000}})) << "a weight below 1 is skipped";
+  EXPECT_EQ(Rolls(kZombie, {}, 100), (std::map<int32_t, int>{{0, 2000}}));
+  auto half = Rolls(kZombie, {1}, 50);
+  EXPECT_NEAR(half[1], 1000, 100);
+
+  auto weighted = Rolls(kZombie, {1, 2}, 100);
+  EXPECT_NEAR(weighted[2] / 2000.0, 30.0 / 130, 0.03);
+  // A row listed twice counts twice in the total but once in the walk: past its one
+  // entry the draw can find nothing.
+  auto twice = Rolls(kZombie, {1, 1, 2}, 100);
+  EXPECT_NEAR(twice[0] / 2000.0, 100.0 / 230, 0.04);
+  EXPECT_NEAR(twice[2] / 2000.0, 30.0 / 230, 0.03);
+  // A chest weighs each row by its luck.
+  auto chest = Rolls(kChest, {1, 4}, 100);
+  EXPECT_NEAR(chest[4] / 2000.0, 30.0 / 130, 0.03);
 }
 
 }  // namespace
