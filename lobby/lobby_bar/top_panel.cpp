@@ -31,6 +31,7 @@
 #include "platform/sdk/sdk_fuc.h"
 #include "ui/base/ui_pair.h"
 #include "ui/common/tool_controler.h"
+#include "ui/reward/reward_fly_targets.h"
 
 namespace lobby {
 
@@ -61,6 +62,26 @@ BackPackPanelLogic* OpenBackpack() {
   auto* page = UIManager::GetActiveUI<BackPackPanelRef>(UIType::背包界面);
   return page ? page->logic.Get() : nullptr;
 }
+
+}  // namespace
+
+namespace {
+
+// The reward popup's flying icons land on the counters and on the backpack button.
+const bool flyTargets = [] {
+  ui::RewardFlyTargets::Find = [](ui::RewardFlyTargets::Target target) -> engine::Transform* {
+    auto* bar = UIManager::GetActiveUI<TopPanelRef>(UIType::顶部界面);
+    if (!bar) return nullptr;
+    switch (target) {
+      case ui::RewardFlyTargets::Target::Diamond: return bar->diamondT ? bar->diamondT->transform() : nullptr;
+      case ui::RewardFlyTargets::Target::Gold: return bar->goldT ? bar->goldT->transform() : nullptr;
+      case ui::RewardFlyTargets::Target::Backpack: break;
+    }
+    if (bar->pageButtonList.size() <= 3 || !bar->pageButtonList[3]) return nullptr;
+    return bar->pageButtonList[3]->transform();
+  };
+  return true;
+}();
 
 }  // namespace
 

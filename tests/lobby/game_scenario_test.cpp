@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "battle/level/level_manager.h"
+#include "battle/level/lobby_manager.h"
 #include "data/rules/backpack_handle.h"
 #include "data/rules/role_handle.h"
 #include "data/startup/global.h"
+#include "data/tables/config_handle.h"
 #include "data/store/data_base.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
@@ -30,6 +32,8 @@
 #include "ui/common/localized_text_manager.h"
 #include "ui/common/logo_panel.h"
 #include "ui/common/prompt_pop.h"
+#include "ui/reward/get_reward_pop.h"
+#include "ui/reward/reward_item.h"
 #include "engine/ui/pointer_simulator.h"
 
 namespace {
@@ -166,6 +170,36 @@ TEST_F(GameScenarioTest, ANewerCloudArchiveAcceptedInTheDialogReplacesTheSave) {
   EXPECT_EQ(Global::instance->dataBase->GetData().baseInfo.UpCloudCount, 1);
   Step(60);
   EXPECT_EQ(UIManager::GetActiveUI<ui::PromptPopRef>(UIType::通用提示弹窗), nullptr) << "asked once";
+}
+
+// The shared reward popup on the built content: its cells from the lobby's pools,
+// and on closing, the gold flying to the lobby bar's counter.
+TEST_F(GameScenarioTest, ARewardClosedInTheLobbyFliesToTheGoldCounter) {
+  Boot();
+  ASSERT_TRUE(StepUntil([this] { return InBattle(); }));
+  data::RoleHandle::SaveNovice(1);
+  Global::instance->EndGame("Battle_1");
+  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
+  ASSERT_NE(battle::LobbyManager::instance, nullptr);
+
+  auto* pop = UIManager::Open<ui::GetRewardPopRef>(UIType::获得奖励弹窗);
+  pop->logic->OpenPlane(true, true);
+  pop->logic->SetData({{data::Table::ItemType::Material, 1001, 250}}, nullptr, false, false);
+  Step(30);
+  engine::Transform* cells = pop->con->transform();
+  ASSERT_EQ(cells->childCount(), 2);  // the template's first child, then the cell
+  auto* cell = cells->GetChild(1)->gameObject()->GetComponent<ui::RewardItemRef>();
+  ASSERT_NE(cell->iconI->sprite(), nullptr);
+  EXPECT_EQ(cell->iconI->sprite()->name(), data::ConfigHandle::Config()->GetPropByid(1001)->icon);
+  EXPECT_EQ(cell->numT->text(), "250");
+
+  ASSERT_TRUE(engine::PointerSimulator::Tap("Canvas/Highest/获得奖励弹窗/Panel/Close"));
+  ASSERT_TRUE(StepUntil([] { return UIManager::GetActiveUI<framework::UIBehaviour>(UIType::飞行物容器) != nullptr; }));
+  engine::Transform* box = UIManager::GetActiveUI<framework::UIBehaviour>(UIType::飞行物容器)->transform();
+  EXPECT_EQ(box->childCount(), 3);  // 250 gold: two hundreds and one
+  Step(75);
+  EXPECT_EQ(box->childCount(), 0);  // landed on the counter and back in their pool
+  EXPECT_EQ(UIManager::GetActiveUI<ui::GetRewardPopRef>(UIType::获得奖励弹窗), nullptr);
 }
 
 TEST_F(GameScenarioTest, AFailedLoginStaysOnTheLogoPage) {

@@ -111,7 +111,13 @@ class UiWorld : public EngineTest {
     std::map<std::string, std::string> pages = {{"Logo界面", ContentTemplate("logo.json")},
                                                 {"通用提示弹窗", ContentTemplate("prompt_pop.json")},
                                                 {"通用提示父级", ContentTemplate("universal_tip_parent.json")},
-                                                {"遮罩界面", ContentTemplate("ui_mask.json")}};
+                                                {"遮罩界面", ContentTemplate("ui_mask.json")},
+                                                {"道具Item", ContentTemplate("item_item.json")},
+                                                {"道具详情弹窗", ContentTemplate("item_details_pop.json")},
+                                                {"奖励Item", ContentTemplate("reward_item.json")},
+                                                {"获得奖励弹窗", ContentTemplate("get_reward_pop.json")},
+                                                {"飞行物Item", ContentTemplate("fly_item.json")},
+                                                {"飞行物容器", ContentTemplate("fly_item_box.json")}};
     for (const auto& [name, node] : extra) pages[name] = node.dump();
     engine::BundleWriter w;
     w.SetName("ui/pages.bundle");

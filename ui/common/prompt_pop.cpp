@@ -1,6 +1,11 @@
 #include "ui/common/prompt_pop.h"
 
+#include "battle/level/lobby_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "framework/pool/object_pool.h"
 #include "ui/base/ui_pair.h"
+#include "ui/items/item_item.h"
 
 namespace ui {
 
@@ -35,9 +40,38 @@ void PromptPopLogic::SetData(const std::string& text, ItemList list, SureCall su
   PromptPopRef* view = viewRef.Get();
   if (!view) return;
   if (engine::Text* label = view->text.Get()) label->SetText(text);
-  if (engine::GameObject* row = view->con.Get()) row->SetActive(false);
+  if (engine::GameObject* row = view->con.Get()) {
+    row->SetActive(itemList.has_value());
+    if (itemList) ShowItems(row->transform(), *itemList);
+  }
   if (UIButton* b = view->sureButton.Get()) b->gameObject()->SetActive(static_cast<bool>(sureClick));
   if (UIButton* b = view->clsButton.Get()) b->gameObject()->SetActive(static_cast<bool>(clsClick));
+}
+
+namespace {
+
+constexpr const char* kCellPool = "道具Item";
+
+}  // namespace
+
+void PromptPopLogic::ShowItems(engine::Transform* row, const std::vector<data::Table::Item>& items) {
+  // A reused page may still hold the cells of its last opening.
+  std::vector<engine::GameObject*> old;
+  for (int i = 0; i < row->childCount(); ++i) old.push_back(row->GetChild(i)->gameObject());
+  for (engine::GameObject* cell : old) framework::ObjectPool::TryPush(cell);
+  // The dialog's item row belongs to the lobby (in battle it is opened without items).
+  battle::LobbyManager* keeper = battle::LobbyManager::instance;
+  if (!keeper) {
+    engine::Debug::LogError("no lobby pool keeper for the pool " + std::string(kCellPool));
+    return;
+  }
+  keeper->CheckPool(kCellPool);
+  if (!framework::ObjectPool::AlreadyOwnedPool(kCellPool)) return;
+  for (const data::Table::Item& item : items) {
+    engine::GameObject* cell = framework::ObjectPool::Pop(kCellPool, row);
+    auto* ref = cell ? cell->GetComponent<ItemItemRef>() : nullptr;
+    if (ref && ref->logic) ref->logic->SetData(item.id, item.num);
+  }
 }
 
 void PromptPopLogic::SureClick() {

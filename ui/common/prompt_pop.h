@@ -1,14 +1,13 @@
 #pragma once
-// The generic confirm dialog (UIType 30 "通用提示弹窗"): a message and up to two
-// buttons, each shown only when its callback is given. The dialog only reports:
-// the callbacks decide what happens and close it with CloseOnClick.
+// The generic confirm dialog (UIType 30 "通用提示弹窗"): a message, an optional row
+// of item cells (from the lobby's pool "道具Item") and up to two buttons, each shown
+// only when its callback is given. The dialog only reports: the callbacks decide
+// what happens and close it with CloseOnClick on the view's logic; once it closes,
+// its buttons take no more clicks.
 //
 //   auto* view = framework::UIManager::Open<ui::PromptPopRef>(framework::UIType::通用提示弹窗);
 //   view->logic->OpenPlane(true, true);
 //   view->logic->SetData(text, std::nullopt, sure, cls);
-//
-// The row of item cells is not built yet (its cells come from the lobby's pools):
-// an item list is kept and handed to the confirm callback, and the row stays hidden.
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "data/tables/structures.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/ui/text.h"
 #include "ui/base/ui_base_logic.h"
 #include "ui/base/ui_base_ref.h"
@@ -51,6 +51,9 @@ class PromptPopLogic : public UIBaseLogic {
   void SureClick();
   void ClsClick();
   void OnClose() override;
+
+ private:
+  void ShowItems(engine::Transform* row, const std::vector<data::Table::Item>& items);
 };
 
 }  // namespace ui

@@ -6,7 +6,8 @@
 //   the rest (tool_controler.cpp): sound effects and the one background-music
 //     channel, drops from the drop-pool table, the backpack's display order, the
 //     on-screen test, touch shortcuts, destroying children, the shortage toast;
-//   toasts (universal_tip.cpp) and the input blocker (ui_mask.cpp).
+//   toasts (universal_tip.cpp), the input blocker (ui_mask.cpp) and the flying
+//   icons (ui/reward/fly_item.cpp).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 
 namespace engine {
 class GameObject;
+class Sprite;
 class Transform;
 }
 
@@ -130,6 +132,12 @@ class ToolControler {
   // The same at once, without the exclusion.
   static void DestroyChildImmediate(engine::GameObject* parentObj, const std::string& childName);
   static void DestroyChildImmediate(engine::Transform* parent, const std::string& childName);
+
+  // One flying icon on the flying-icon page, from the pool "飞行物Item" of the
+  // running mode's keeper, with the sound of its kind (1 gold, 2 diamonds, else an
+  // item) (fly_item.cpp).
+  static void CreatFlyItem(engine::Vector3 startPos, engine::Vector3 endPos, int flyType, engine::Sprite* icon,
+                           engine::Sprite* outline, float flyTime, float flyTime2);
 
   // A uniformly drawn member of a design-table enum.
   template <class T>

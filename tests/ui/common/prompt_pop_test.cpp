@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/level/lobby_manager.h"
 #include "engine/ui/pointer_simulator.h"
+#include "framework/core/component.h"
+#include "framework/pool/object_pool.h"
 #include "framework/ui/ui_manager.h"
+#include "ui/items/item_item.h"
 #include "ui/ui_world.h"
 
 namespace uiprompt {
@@ -17,9 +21,23 @@ class PromptPopTest : public vesk_test::UiWorld {
   PromptPopTest() {
     data::Table::Config config;
     config.Languages = {{"确定", "确定", "OK", "", "", ""}, {"取消", "取消", "Cancel", "", "", ""}};
+    data::Table::PropDefine gold;
+    gold.id = 1001;
+    gold.icon = "金币";
+    config.Prop = {gold};
     UseTables(config);
     PublishPages();
   }
+  std::vector<std::string> Cells(PromptPopRef* view) {
+    std::vector<std::string> out;
+    engine::Transform* row = view->con->transform();
+    for (int i = 0; i < row->childCount(); ++i) {
+      engine::GameObject* cell = row->GetChild(i)->gameObject();
+      if (cell->activeSelf()) out.push_back(cell->GetComponent<ui::ItemItemRef>()->text->text());
+    }
+    return out;
+  }
+  std::shared_ptr<battle::LobbyManager> lobby = framework::Create<battle::LobbyManager>();
   PromptPopRef* OpenDialog() {
     auto* view = UIManager::Open<PromptPopRef>(UIType::通用提示弹窗);
     view->logic->OpenPlane(true, true);
@@ -57,14 +75,12 @@ TEST_F(PromptPopTest, ButtonsShowByCallbackAndNeitherClickCloses) {
   EXPECT_FALSE(view->isDisposed);
   EXPECT_EQ(ui::UIBaseLogic::popWindowList.size(), 1u);
 
-  view->logic->SetData("取消吗", std::vector<data::Table::Item>{{data::Table::ItemType::Material, 1001, 5}}, nullptr,
-                       [&](PromptPopRef* v) {
-                         ++closes;
-                         v->logic->CloseOnClick();
-                       });
+  view->logic->SetData("取消吗", std::nullopt, nullptr, [&](PromptPopRef* v) {
+    ++closes;
+    v->logic->CloseOnClick();
+  });
   EXPECT_FALSE(view->sureButton->gameObject()->activeSelf());
   EXPECT_TRUE(view->clsButton->gameObject()->activeSelf());
-  EXPECT_FALSE(view->con->activeSelf());  // the item row is not built
   Run(0.5);
   Tap("Cancel");
   EXPECT_EQ(closes, 1);
@@ -91,6 +107,52 @@ TEST_F(PromptPopTest, AReusedDialogHasAFreshLogicWithoutTheOldCallbacks) {
   Run(0.3);
   again->sureButton->onClick.Invoke();
   EXPECT_EQ(oldSures, 0);
+}
+
+using data::Table::Item;
+using data::Table::ItemType;
+
+TEST_F(PromptPopTest, ItemsShowAsCellsAndAReusedDialogShowsOnlyItsOwn) {
+  engine::Ref<PromptPopRef> view = OpenDialog();
+  std::vector<Item> items = {{ItemType::Material, 1001, 5}, {ItemType::Material, 1001, 12345}, {ItemType::Material, 1001, 7}};
+  std::vector<Item> seen;
+  view->logic->SetData("分解吗", items, [&](PromptPopRef* v, const auto& list) {
+    seen = *list;
+    v->logic->CloseOnClick();
+  }, nullptr);
+  EXPECT_TRUE(view->con->activeSelf());
+  EXPECT_EQ(Cells(view.Get()), (std::vector<std::string>{"5", "12.3K", "7"}));
+  Run(0.3);
+  Tap("Sure");
+  EXPECT_EQ(seen, items);
+  Run(0.5);
+  ASSERT_TRUE(view->isDisposed);
+
+  auto* again = OpenDialog();  // the parked page, its three cells still under the row
+  ASSERT_EQ(again, view.Get());
+  again->logic->SetData("再分解吗", std::vector<Item>{{ItemType::Material, 1001, 1}}, nullptr, nullptr);
+  Step();
+  EXPECT_EQ(Cells(again), (std::vector<std::string>{"1"}));
+  again->logic->SetData("无物品", std::nullopt, nullptr, nullptr);
+  EXPECT_FALSE(again->con->activeSelf());
+}
+
+// A second tap 0.35 s later, outside the double-click window but inside the 0.4 s
+// close animation, must not decompose, re-roll or buy again.
+TEST_F(PromptPopTest, ConfirmActsOnceWhileTheDialogCloses) {
+  engine::Ref<PromptPopRef> view = OpenDialog();
+  int sures = 0;
+  view->logic->SetData("买吗", std::nullopt, [&](PromptPopRef* v, const auto&) {
+    ++sures;
+    v->logic->CloseOnClick();
+  }, nullptr);
+  Run(0.5);
+  Tap("Sure");
+  Run(0.32);
+  Tap("Sure");
+  Run(0.5);
+  EXPECT_EQ(sures, 1);
+  EXPECT_TRUE(view->isDisposed);
 }
 
 }  // namespace uiprompt
