@@ -210,6 +210,31 @@ std::optional<std::string> OrvikService::DecryptDES(const std::string& text, con
   return plain;
 }
 
+void OrvikService::ReadAnswer(AnswerResult& result, const std::string& answer, bool failed,
+                              const std::string& transportError, const AnswerWork& work, const std::string& key,
+                              const std::string& iv) {
+  Answer& out = result.answer;
+  if (work.redact) out.redacted = RedactForLog(answer);
+  result.error = CheckError(failed, transportError, answer);
+  if (!result.error.empty()) {
+    out.text = result.error;
+    return;
+  }
+  if (work.decrypt) {
+    std::optional<std::string> plain = DecryptAnswer(answer, key, iv, work.wantObject, &result.decryptWhy);
+    // The cipher text, or what a wrong key made of it, is never handed on as the answer.
+    if (!plain) {
+      out.text = "DES解密字符串错误";
+      return;
+    }
+    out.text = std::move(*plain);
+  } else {
+    out.text = answer;
+  }
+  if (work.parse) out.doc = framework::ParseBoundedJson<nlohmann::json>(out.text);
+  out.code = 1;
+}
+
 void OrvikService::PostAnswer(const std::string& path, nlohmann::ordered_json body, AnswerWork work,
                               AnswerDone done) {
   body["sign"] = GetSign(body, _gameKey);
@@ -227,12 +252,7 @@ void OrvikService::PostAnswer(const std::string& path, nlohmann::ordered_json bo
   });
   _inFlight.push_back(req);
   const bool editorRun = PlatformSetting::Current().facade == "editor";
-  struct Result {
-    Answer answer;
-    std::string error;       // for the error line
-    std::string decryptWhy;  // why the data did not decrypt
-  };
-  auto result = std::make_shared<Result>();
+  auto result = std::make_shared<AnswerResult>();
   // On the main thread when the request has finished: the keys are read now, since a
   // login may have changed the session meanwhile.
   work.redact = work.redact || editorRun;
@@ -243,26 +263,14 @@ void OrvikService::PostAnswer(const std::string& path, nlohmann::ordered_json bo
     if (work.decrypt) key = work.sessionKey ? SessionKey() : CommonKey();
     return [result, answer = r.text(), failed, transportError = r.error(), work, key,
             iv = PlatformSetting::Current().IvBytes()] {
-      Answer& out = result->answer;
-      if (work.redact) out.redacted = RedactForLog(answer);
-      result->error = CheckError(failed, transportError, answer);
-      if (!result->error.empty()) {
-        out.text = result->error;
-        return;
+      try {
+        ReadAnswer(*result, answer, failed, transportError, work, key, iv);
+      } catch (const std::exception& e) {
+        // Every request still ends in one answer.
+        result->error = engine::Format("code = {0},\r\nmsg={1}", -2, e.what());
+        result->answer = Answer();
+        result->answer.text = result->error;
       }
-      if (work.decrypt) {
-        std::optional<std::string> plain = DecryptAnswer(answer, key, iv, work.wantObject, &result->decryptWhy);
-        // The cipher text, or what a wrong key made of it, is never handed on as the answer.
-        if (!plain) {
-          out.text = "DES解密字符串错误";
-          return;
-        }
-        out.text = std::move(*plain);
-      } else {
-        out.text = answer;
-      }
-      if (work.parse) out.doc = framework::ParseBoundedJson<nlohmann::json>(out.text);
-      out.code = 1;
     };
   };
   auto finish = [path, done = std::move(done), editorRun, alive = _alive, result] {

@@ -103,6 +103,17 @@ class OrvikService {
     bool redact = false;      // fill Answer::redacted
   };
 
+  // The work's result, with the lines the main thread logs for it.
+  struct AnswerResult {
+    Answer answer;
+    std::string error;       // the answer check's error text
+    std::string decryptWhy;  // why the data did not decrypt
+  };
+  // The work on one answer; off the main thread, so it logs nothing and reads no member.
+  static void ReadAnswer(AnswerResult& result, const std::string& answer, bool failed,
+                         const std::string& transportError, const AnswerWork& work, const std::string& key,
+                         const std::string& iv);
+
   OrvikService(engine::Script* holder, bool isChina, std::string gameId, std::string gameKey, std::string channel);
   nlohmann::ordered_json GetBaseJsonData() const;
   nlohmann::ordered_json GetUserJsonData() const;
