@@ -10,6 +10,9 @@
 
 #include "engine/core/math.h"
 
+namespace data::Table {
+struct SkillResourcesDefine;
+}
 namespace engine {
 class Transform;
 }
@@ -28,6 +31,9 @@ struct BattleScreens {
   static inline std::function<int64_t(const std::string& name, float pitch, bool isLoop, bool repeatCheck)> PlayClip;
   // Whether a world point lies off screen for the base camera. Empty: on screen.
   static inline std::function<bool(engine::Vector3 point)> BoundaryDetection;
+  // The heading from one point to another in degrees, clockwise from up; NaN for
+  // one point. Empty: NaN (weapons then aim along the hero's facing).
+  static inline std::function<float(engine::Vector3 from, engine::Vector3 to)> ComputingAngle;
 
   // The HUD's kill count, experience bar and level.
   static inline std::function<void(int32_t kills)> SetNum;
@@ -47,6 +53,16 @@ struct BattleScreens {
   static inline std::function<void(std::function<void()> call, bool isAd)> OpenLevelUpSelect;
   // Opens the revive offer (page 6); call(true) revives. Empty: no offer, call(false).
   static inline std::function<void(std::function<void(bool)> call)> OpenResurrection;
+
+  // The HUD's skill slots, weapons or passives: removes every slot of that container.
+  static inline std::function<void(bool weapons)> ClearSkillSlots;
+  // Makes one more slot from the HUD's slot template; null without a HUD.
+  static inline std::function<framework::UIBehaviour*(bool weapons)> MakeSkillSlot;
+  // Shows a skill in a slot: its icon, its id and `maxLevel` pips, filled ("hong")
+  // below `level` and empty ("bai") above; a null skill shows an empty slot.
+  static inline std::function<void(framework::UIBehaviour* slot, const data::Table::SkillResourcesDefine* skill,
+                                   int32_t level)>
+      ShowSkillSlot;
 };
 
 }  // namespace battle

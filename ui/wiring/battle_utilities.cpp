@@ -1,4 +1,4 @@
-// The battle's sounds and its on-screen test are the shared utilities of this layer.
+// The battle's sounds, its on-screen test and its headings are the shared utilities of this layer.
 #include "battle/level/battle_screens.h"
 #include "ui/common/tool_controler.h"
 
@@ -10,6 +10,9 @@ const bool kInstalled = [] {
     return ToolControler::PlayClip(name, pitch, isLoop, repeatCheck);
   };
   battle::BattleScreens::BoundaryDetection = [](engine::Vector3 point) { return ToolControler::BoundaryDetection(point); };
+  battle::BattleScreens::ComputingAngle = [](engine::Vector3 from, engine::Vector3 to) {
+    return ToolControler::ComputingAngle(from, to, false);
+  };
   return true;
 }();
 

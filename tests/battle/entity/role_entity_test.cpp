@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/equip/battle_hero.h"
 #include "battle/equip/equipment_manager.h"
 #include "battle/input/joystick.h"
 #include "battle/pickups/drop_out_item.h"
@@ -20,14 +21,19 @@ using battle::HitDeta;
 using battle::RoleEntity;
 using engine::Vector3;
 
-// The loadout as the hero sees it: weapons gained and amulets fired are counted.
+// The loadout as the hero sees it: weapons gained and amulets fired are counted, and
+// the summed bonuses are the test's own.
 class FakeLoadout : public battle::EquipmentManager {
  public:
   std::vector<int32_t> gained;
   int amulets = 0;
-  void AddActiveSkill(int32_t id) override {
+  void RefreshBonus() override {
+    if (RoleEntity* hero = battle::Hero()) hero->UpdateRoleBaseAttribute();
+  }
+  battle::ActiveSkillBase* AddActiveSkill(int32_t id) override {
     gained.push_back(id);
     RefreshBonus();
+    return nullptr;
   }
   void Amulet() override { ++amulets; }
 };
