@@ -2,6 +2,7 @@
 // A small HTTP server on 127.0.0.1 that runs its accept loop on a thread of its own:
 // the base of the static file host and of the local servers that tests start.
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <string>
 #include <thread>
@@ -12,7 +13,10 @@ class LocalHttpServer {
  public:
   // One request per connection: an idle kept-alive connection would hold Stop for
   // the server's whole keep-alive wait.
-  LocalHttpServer() { server_.set_keep_alive_max_count(1); }
+  LocalHttpServer() {
+    server_.set_keep_alive_max_count(1);
+    server_.set_socket_options(ExclusivePort);
+  }
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
   virtual ~LocalHttpServer() { Stop(); }
@@ -48,6 +52,13 @@ class LocalHttpServer {
   std::string Url(const std::string& path) const { return baseUrl() + path; }
 
  private:
+  // Without SO_REUSEPORT: a second server on a taken port fails to bind instead of
+  // sharing the port and answering the other one's clients.
+  static void ExclusivePort(socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  }
+
   httplib::Server server_;
   std::thread thread_;
   int port_ = -1;

@@ -1,9 +1,9 @@
 #include "tools/game_server/game_server.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +11,7 @@
 
 #include "engine/crypto/crypto.h"
 #include "engine/device/file_replace.h"
+#include "tools/file_host/local_http_server.h"
 
 namespace vesk_tools {
 namespace fs = std::filesystem;
@@ -19,13 +20,20 @@ using ojson = nlohmann::ordered_json;
 
 struct GameServer::Impl {
   GameServerConfig config;
-  httplib::Server server;
-  std::thread thread;
-  int port = -1;
+  LocalHttpServer http;
   mutable std::mutex mutex;
   std::vector<std::string> log;
   std::mt19937_64 rng{std::random_device{}()};
   std::atomic<bool> answerGarbage{false};
+  std::condition_variable holdChanged;
+  bool holding = false;  // under mutex
+  bool stopping = false;
+
+  // Blocks while answers are held (until released or the server stops).
+  void WaitWhileHeld() {
+    std::unique_lock lock(mutex);
+    holdChanged.wait(lock, [this] { return !holding || stopping; });
+  }
 
   std::string Iv() const {
     std::string out;
@@ -101,6 +109,7 @@ struct GameServer::Impl {
   }
 
   void Handle(const std::string& path, const httplib::Request& req, httplib::Response& res) {
+    WaitWhileHeld();
     if (answerGarbage) {
       std::lock_guard lock(mutex);
       log.push_back(path + " garbage");
@@ -170,10 +179,10 @@ GameServer::GameServer(GameServerConfig config) : impl_(std::make_unique<Impl>()
   impl_->config = std::move(config);
   for (const char* path : {"/api/Config/Sync", "/api/User/Login", "/api/User/Sync", "/api/User/UploadScore"}) {
     std::string p = path;
-    impl_->server.Post(p, [this, p](const httplib::Request& req, httplib::Response& res) { impl_->Handle(p, req, res); });
+    impl_->http.server().Post(
+        p, [this, p](const httplib::Request& req, httplib::Response& res) { impl_->Handle(p, req, res); });
   }
-  impl_->server.set_keep_alive_timeout(1);  // stopping waits for idle keep-alive connections
-  impl_->server.Get("/ranking/index", [](const httplib::Request&, httplib::Response& res) {
+  impl_->http.server().Get("/ranking/index", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<html><body>ranking</body></html>", "text/html");
   });
 }
@@ -183,26 +192,34 @@ GameServer::~GameServer() { Stop(); }
 int GameServer::Start(int port) {
   std::error_code ec;
   std::filesystem::create_directories(impl_->config.dataDir, ec);
-  if (port == 0) {
-    impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
-  } else {
-    impl_->port = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = false;
   }
-  if (impl_->port < 0) return -1;
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  for (int i = 0; i < 5000 && !impl_->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return impl_->port;
+  return impl_->http.Start(port) ? impl_->http.port() : -1;
 }
 
 void GameServer::Stop() {
   if (!impl_) return;
-  impl_->server.stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->holdChanged.notify_all();
+  impl_->http.Stop();
 }
 
 void GameServer::SetAnswerGarbage(bool garbage) { impl_->answerGarbage = garbage; }
 
-std::string GameServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+void GameServer::SetHoldAnswers(bool hold) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->holding = hold;
+  }
+  impl_->holdChanged.notify_all();
+}
+
+std::string GameServer::BaseUrl() const { return impl_->http.baseUrl(); }
 
 std::vector<std::string> GameServer::RequestLog() const {
   std::lock_guard lock(impl_->mutex);

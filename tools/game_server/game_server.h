@@ -25,7 +25,8 @@ class GameServer {
  public:
   explicit GameServer(GameServerConfig config);
   ~GameServer();
-  // Listens on 127.0.0.1 (port 0: any free port); returns the port, or -1.
+  // Listens on 127.0.0.1 (port 0: any free port); returns the port, or -1 when the
+  // port is taken (a taken port is never shared).
   int Start(int port = 0);
   void Stop();
   std::string BaseUrl() const;
@@ -34,6 +35,8 @@ class GameServer {
   std::vector<std::string> RequestLog() const;
   // Answers garbage (not JSON) to every request while set.
   void SetAnswerGarbage(bool garbage);
+  // Requests wait unanswered while set (until it is cleared or the server stops).
+  void SetHoldAnswers(bool hold);
 
  private:
   struct Impl;
