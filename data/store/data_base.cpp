@@ -336,6 +336,8 @@ void DataBase::UpCloud(bool isForced, bool isTip, std::function<void(bool)> call
   });
 }
 
+bool DataBase::UploadRunning() { return uploading; }
+
 void DataBase::OnDispose() {
   WorkBehaviour::OnDispose();
   SaveAll(true);

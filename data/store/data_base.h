@@ -66,6 +66,8 @@ class DataBase : public framework::WorkBehaviour {
   void SetData(std::unique_ptr<DataSave> save);
   DataSave& GetData() { return *data; }
   void UpCloud(bool isForced, bool isTip, std::function<void(bool)> call);
+  // Whether an upload is on its way and has not answered yet.
+  static bool UploadRunning();
   void OnDispose() override;
 
   // Names of the records whose file was there but held no usable record at the last

@@ -1,12 +1,15 @@
 #include "lobby/game/game_program.h"
 
+#include "data/store/data_base.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/net/web_request.h"
 #include "engine/scene/scene_manager.h"
 #include "framework/save/file_helper.h"
 #include "framework/tasks/async_task.h"
+#include "framework/ui/ui_manager.h"
 #include "platform/sdk/sdk_fuc.h"
 
 namespace lobby {
@@ -28,11 +31,37 @@ bool GameProgram::Start(engine::Engine& engine) {
   return true;
 }
 
+namespace {
+
+// Frames after the quit notice: web answers are read by per-frame work, so the
+// forced upload only leaves and answers while frames run.
+void RunUntilUploaded(engine::Engine& engine, double bound) {
+  constexpr double kFrame = 1.0 / 60;
+  const double start = engine.clock().Seconds();
+  while (data::DataBase::UploadRunning() && engine.clock().Seconds() - start < bound) {
+    // Sleeps at most a frame, and wakes as soon as the answer comes.
+    engine::WebRequest::WaitForActivity(static_cast<int>(kFrame * 1000));
+    if (engine.manualClock()) {
+      engine.Step(kFrame);
+    } else {
+      engine.Frame();
+    }
+  }
+  if (data::DataBase::UploadRunning()) {
+    engine::Debug::LogWarning("quitting without the cloud upload's answer");
+  }
+}
+
+}  // namespace
+
 void GameProgram::Stop(engine::Engine& engine) {
   engine.SendApplicationQuit();
+  RunUntilUploaded(engine, quitUploadSeconds);
   platform::SdkFuc::Shutdown();
   // Queued saves reach the disk before the program ends.
   framework::FileHelper::Shutdown();
 }
+
+bool GameProgram::PageShown() { return framework::UIManager::uiCount > 0; }
 
 }  // namespace lobby

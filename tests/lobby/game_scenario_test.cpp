@@ -28,6 +28,7 @@
 #include "lobby/endless/endless_panel.h"
 #include "lobby/home/main_panel.h"
 #include "lobby/lobby_bar/top_panel.h"
+#include "platform/server/orvik_service.h"
 #include "tests/platform/server/platform_fixture.h"
 #include "ui/common/localized_text_manager.h"
 #include "ui/common/logo_panel.h"
@@ -69,10 +70,10 @@ class GameScenarioTest : public vesk_test::PlatformTest {
     ASSERT_TRUE(lobby::GameProgram::Start(eng()));
     running_ = true;
   }
-  // Quits the way the program does, then starts a new engine on the same folder
-  // (after `between`, which may change the files).
+  // Quits the way the program does (unless the test did), then starts a new engine
+  // on the same folder (after `between`, which may change the files).
   void Restart(const std::function<void()>& between = {}) {
-    lobby::GameProgram::Stop(eng());
+    if (running_) lobby::GameProgram::Stop(eng());
     running_ = false;
     platform::OrvikService::Shutdown();
     engine_.reset();
@@ -147,7 +148,8 @@ TEST_F(GameScenarioTest, ANewerCloudArchiveAcceptedInTheDialogReplacesTheSave) {
     ASSERT_TRUE(StepUntil([&] { return answered != 0; }));
     ASSERT_EQ(answered, 1);
   }
-  // The archive holds the first upload's count after the second: 1, the device 2.
+  // An archive holds the count from before its own upload: after the two uploads the
+  // device has 2, and quitting uploads once more, an archive holding 2.
   Restart([this] { std::filesystem::remove_all(dir_.path() + "/Data"); });
 
   ASSERT_TRUE(StepUntil([] { return UIManager::GetActiveUI<ui::PromptPopRef>(UIType::通用提示弹窗) != nullptr; }));
@@ -167,7 +169,7 @@ TEST_F(GameScenarioTest, ANewerCloudArchiveAcceptedInTheDialogReplacesTheSave) {
   EXPECT_FALSE(InBattle());
   EXPECT_EQ(engine::SceneManager::GetSceneByName("Battle_1"), nullptr);
   EXPECT_GE(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 1001), 250);
-  EXPECT_EQ(Global::instance->dataBase->GetData().baseInfo.UpCloudCount, 1);
+  EXPECT_EQ(Global::instance->dataBase->GetData().baseInfo.UpCloudCount, 2);
   Step(60);
   EXPECT_EQ(UIManager::GetActiveUI<ui::PromptPopRef>(UIType::通用提示弹窗), nullptr) << "asked once";
 }
@@ -200,6 +202,44 @@ TEST_F(GameScenarioTest, ARewardClosedInTheLobbyFliesToTheGoldCounter) {
   Step(75);
   EXPECT_EQ(box->childCount(), 0);  // landed on the counter and back in their pool
   EXPECT_EQ(UIManager::GetActiveUI<ui::GetRewardPopRef>(UIType::获得奖励弹窗), nullptr);
+}
+
+// Quitting runs frames until the quit-time upload answers, or for a bounded time
+// when the server keeps it waiting (well short of the request's own time-out).
+TEST_F(GameScenarioTest, QuittingLetsTheCloudUploadAnswerWithinItsBound) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the server holds its answer" : "the server answers");
+    if (!running_) Boot();
+    ASSERT_TRUE(StepUntil([this] { return InBattle() && log_.Contains("云存档检测:0"); }));
+    ASSERT_TRUE(StepUntil([] { return !data::DataBase::UploadRunning(); }));
+    data::DataBase* store = Global::instance->dataBase;
+    store->isCanUp = true;
+    const int64_t count = store->GetData().baseInfo.UpCloudCount;
+    const std::size_t requests = server_->RequestLog().size();
+    server_->SetHoldAnswers(held);
+    lobby::GameProgram::quitUploadSeconds = held ? 1 : 5;
+    const double before = clock().Seconds();
+
+    lobby::GameProgram::Stop(eng());
+    running_ = false;
+    const double waited = clock().Seconds() - before;
+    server_->SetHoldAnswers(false);
+    lobby::GameProgram::quitUploadSeconds = 5;
+    if (held) {
+      EXPECT_GE(waited, 1.0);
+      EXPECT_LT(waited, 1.5);
+      EXPECT_TRUE(log_.Contains("quitting without the cloud upload's answer"));
+    } else {
+      const std::vector<std::string> seen = server_->RequestLog();
+      ASSERT_EQ(seen.size(), requests + 1) << "the upload left";
+      EXPECT_EQ(seen.back(), "/api/User/Sync 200");
+    }
+    // The next start reads the count that the upload's answer saved.
+    log_.Clear();
+    Restart();
+    ASSERT_TRUE(StepUntil([] { return Global::instance && Global::instance->dataBase; }));
+    EXPECT_EQ(Global::instance->dataBase->GetData().baseInfo.UpCloudCount, count + (held ? 0 : 1));
+  }
 }
 
 TEST_F(GameScenarioTest, AFailedLoginStaysOnTheLogoPage) {
