@@ -49,7 +49,7 @@ AudioOutput& AudioOutput::Get() {
   if (!s.output) {
     if (!s.nullRequested && !NullFromEnvironment()) {
       s.output = MakeOpenALAudioOutput();
-      if (!s.output) Debug::LogWarning("no audio device opened: sound is off");
+      if (!s.output) Debug::LogWarning("no sound device: the game plays without sound");
     }
     if (!s.output) s.output = MakeNullAudioOutput();
   }

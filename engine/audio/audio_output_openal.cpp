@@ -3,10 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "engine/assets/assets.h"
 #include "engine/audio/audio_output.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -98,7 +101,16 @@ class OpenALAudioOutput final : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakeOpenALAudioOutput() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = nullptr;
+  // Looking for a device, the sound libraries print a page of their own for each
+  // backend that has none; that is kept off the console unless the device opens.
+  // A log level asked for in the environment shows it all.
+  if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) {
+    device = alcOpenDevice(nullptr);
+  } else {
+    const std::string said = Debug::CaptureStandardError([&] { device = alcOpenDevice(nullptr); });
+    if (device && !said.empty()) std::fputs(said.c_str(), stderr);
+  }
   if (!device) return nullptr;
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {

@@ -1,6 +1,8 @@
 #pragma once
 // The engine log: every message goes to the listeners and, unless turned off, to
-// standard error. Safe to call from any thread; listeners run on the calling thread.
+// standard error, where rich-text colour tags become terminal colours on a terminal
+// and are stripped elsewhere. Safe to call from any thread; listeners run on the
+// calling thread.
 #include <exception>
 #include <functional>
 #include <string>
@@ -31,7 +33,17 @@ class Debug {
   static bool IsLogEnabled();
   // Standard error echo (tests turn it off to keep their output readable).
   static void SetConsoleOutput(bool enabled);
+
+  // Runs fn with standard error sent to a file and returns what was written there:
+  // device libraries print pages of their own while they look for a device. The
+  // log's console lines of other threads wait until it ends.
+  static std::string CaptureStandardError(const std::function<void()>& fn);
 };
+
+// A message as the console shows it: <color=...> ... </color> (nested) become
+// terminal colours when `colour`, and are dropped otherwise; other text, a colour
+// that does not parse included, stays as it is.
+std::string ConsoleText(std::string_view message, bool colour);
 
 const char* LogTypeName(LogType type);
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -160,6 +161,26 @@ void Application::SetPersistentDataPath(const std::string& path) {
   AppState& s = State();
   std::lock_guard lock(s.mutex);
   s.persistentOverride = path;
+}
+
+std::string Application::defaultPersistentDataPath() { return DefaultPersistentPath(); }
+
+std::string Application::persistentDataError() {
+  std::string path;
+  {
+    AppState& s = State();
+    std::lock_guard lock(s.mutex);
+    path = s.persistentOverride.empty() ? DefaultPersistentPath() : s.persistentOverride;
+  }
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) return "cannot create the data folder " + path + ": " + ec.message();
+  if (!fs::is_directory(path, ec)) return "the data folder " + path + " is not a folder";
+  const std::string probe = path + "/.write-probe";
+  const int err = ReplaceFileRaw(probe.c_str(), ReplaceTempPath(probe).c_str(), "probe", 5);
+  fs::remove(probe, ec);
+  if (err != 0) return "cannot write in the data folder " + path + ": " + std::strerror(err);
+  return {};
 }
 
 std::string Application::streamingAssetsPath() {

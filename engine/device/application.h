@@ -64,6 +64,11 @@ class Application {
   static std::string persistentDataPath();
   // An empty path restores the default.
   static void SetPersistentDataPath(const std::string& path);
+  // The default folder, not created.
+  static std::string defaultPersistentDataPath();
+  // Why the persistent data folder cannot hold files, or "" when it can: it is made
+  // and a probe file is written and removed.
+  static std::string persistentDataError();
 
   // The read-only folder of the bundles shipped with the program
   // (default: "StreamingAssets" beside the program).

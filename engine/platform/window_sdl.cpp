@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/gpu_renderer.h"
 #include "engine/platform/window_layout.h"
+#include "engine/platform/x11_window_guard.h"
 #include "engine/render/display.h"
 
 namespace engine {
@@ -30,6 +31,8 @@ struct SdlWindow::Impl {
   // Where the picture goes in the drawable area.
   PixelRect viewport;
   std::unique_ptr<GpuRenderer> gpu;
+  std::unique_ptr<X11WindowGuard> guard;
+  bool lost = false;  // destroyed from outside: no more events or frames
 };
 
 bool DisplayAvailable() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
@@ -143,8 +146,16 @@ void Feed(SdlWindow::Impl& impl, const SDL_Event& ev) {
   }
 }
 
+void DetachDisplay(Engine& engine) {
+  if (Display* d = engine.FindModule<Display>()) {
+    d->presenter = nullptr;
+    d->device = nullptr;
+    d->SetBackend(RenderBackend::None);
+  }
+}
+
 void Present(SdlWindow::Impl& impl, const Texture2D& picture) {
-  if (!impl.renderer) return;
+  if (!impl.renderer || impl.lost || (impl.guard && impl.guard->lost())) return;
   if (!impl.frame || impl.frameW != picture.width() || impl.frameH != picture.height()) {
     if (impl.frame) SDL_DestroyTexture(impl.frame);
     impl.frame = SDL_CreateTexture(impl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture.width(),
@@ -211,8 +222,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const WindowConfig& c
     impl->gpu = std::make_unique<GpuRenderer>(impl->renderer);
     Debug::Log(std::string("window drawn on the GPU through ") + info.name);
   }
+  // After the renderer: making one may recreate the window under a new id.
+  impl->guard = X11WindowGuard::Watch(w);
   SdlWindow* self = win.get();
   impl->inputHook = engine.AddHook(FramePhase::Input, [impl, self] {
+    // A window destroyed from outside quits like a closed one, and is drawn no more.
+    if (impl->guard && impl->guard->lost() && !impl->lost) {
+      impl->lost = true;
+      Debug::LogWarning("the window was destroyed from outside: quitting");
+      DetachDisplay(*impl->engine);
+      impl->engine->RequestQuit();
+    }
+    if (impl->lost) return;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       Feed(*impl, ev);
@@ -265,16 +286,20 @@ SdlWindow::~SdlWindow() {
   if (!impl_) return;
   if (Engine::Current() == impl_->engine) {
     impl_->engine->RemoveHook(impl_->inputHook);
-    if (Display* d = impl_->engine->FindModule<Display>()) {
-      d->presenter = nullptr;
-      d->device = nullptr;
-      d->SetBackend(RenderBackend::None);
-    }
+    DetachDisplay(*impl_->engine);
+  }
+  // A lost window's display may be gone, and tearing down on it may wait for ever or
+  // end the process: its resources go with the process.
+  if (impl_->guard && impl_->guard->lost()) {
+    (void)impl_->gpu.release();
+    return;
   }
   impl_->gpu.reset();
   if (impl_->frame) SDL_DestroyTexture(impl_->frame);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
+  // Before the display closes.
+  impl_->guard.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
