@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/audio/audio_output.h"
@@ -9,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/device/application.h"
+#include "engine/device/quit_signals.h"
 #include "engine/platform/window_sdl.h"
 #include "engine/render/display.h"
 #include "lobby/game/game_program.h"
@@ -17,27 +19,42 @@
 
 namespace {
 
-// Without a game server of its own, the game runs one on the loopback address its
-// settings name, so the real protocol runs with no network.
+// Frames a screenshot waits at most for the first page.
+constexpr long long kScreenshotFrameLimit = 1800;
+
+// Without a game server of its own, the game runs one when its settings name the
+// loopback address, so the real protocol runs with no network. It listens on a free
+// port of its own and the client is pointed at it: two games at once never share a
+// server, whatever port the settings name.
 std::unique_ptr<vesk_tools::GameServer> StartLocalGameServer(bool wanted) {
-  const platform::PlatformSetting& s = platform::PlatformSetting::Current();
-  const std::string prefix = "http://127.0.0.1:";
-  if (!wanted || s.serverDomestic.rfind(prefix, 0) != 0) return nullptr;
-  int port = std::atoi(s.serverDomestic.c_str() + prefix.size());
+  platform::PlatformSetting s = platform::PlatformSetting::Current();
+  if (!wanted || s.serverDomestic.rfind("http://127.0.0.1:", 0) != 0) return nullptr;
   vesk_tools::GameServerConfig cfg{s.gameId, s.gameKey, s.desIv,
                                    engine::Application::persistentDataPath() + "/game_server"};
   auto server = std::make_unique<vesk_tools::GameServer>(cfg);
-  if (server->Start(port) < 0) {
-    engine::Debug::LogWarning("local game server: port " + std::to_string(port) +
-                              " is taken; using whatever listens there");
+  if (server->Start(0) < 0) {
+    engine::Debug::LogError("the local game server could not listen on 127.0.0.1: the login will fail");
     return nullptr;
   }
+  s.serverDomestic = s.serverOverseas = server->BaseUrl();
+  platform::PlatformSetting::Set(s);
+  engine::Debug::Log("local game server on " + server->BaseUrl());
   return server;
+}
+
+std::string HelpFooter(const engine::EngineConfig& screen) {
+  const std::string folder = engine::Application::defaultPersistentDataPath();
+  return "Pictures are " + std::to_string(screen.screenWidth) + "x" + std::to_string(screen.screenHeight) +
+         " (portrait); the window scales them.\n"
+         "Saves live in " + folder + "/Data, beside the preferences and downloads in " + folder +
+         " ($XDG_DATA_HOME/vesk, else ~/.local/share/vesk); --data-dir moves them all.\n"
+         "Closing the window, Ctrl+C, SIGTERM or SIGHUP quit the game and save it.";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const engine::EngineConfig screen;
   CLI::App app{"vesk: survive the waves"};
   bool headless = false;
   bool fullscreen = false;
@@ -49,22 +66,37 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--frames", frames, "Stop after this many frames");
   app.add_option("--data-dir", dataDir, "Folder for saves, preferences and downloads");
-  app.add_option("--screenshot", screenshot, "Draw without a window, write the last frame as PNG to FILE and exit")
+  app.add_option("--screenshot", screenshot,
+                 "Draw without a window, write the picture as a PNG to FILE once the first page has loaded "
+                 "(or after --frames N) and exit")
       ->type_name("FILE");
-  app.add_flag("--no-local-server", noLocalServer, "Do not start the local game server");
+  app.add_flag("--no-local-server", noLocalServer,
+               "Do not start the local game server (the settings' server address is used as it stands)");
+  app.footer(HelpFooter(screen));
   CLI11_PARSE(app, argc, argv);
   if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
+  // Playing on would lose every save.
+  if (const std::string error = engine::Application::persistentDataError(); !error.empty()) {
+    std::fprintf(stderr, "vesk: %s. Saves cannot be kept there; choose another folder with --data-dir.\n",
+                 error.c_str());
+    return 1;
+  }
 
   engine::Engine eng;
   eng.targetFrameRate = 60;
+  engine::InstallQuitSignals(eng);
   // Headless and screenshot runs make no sound.
   if (headless || !screenshot.empty()) engine::AudioOutput::UseNullOutput();
 
   std::unique_ptr<engine::SdlWindow> window;
+  bool waitForPage = false;
   if (!screenshot.empty()) {
     // Drawn in software, so it runs the same with or without a display.
     engine::Display::Get().SetBackend(engine::RenderBackend::Software);
-    if (frames < 0) frames = 1;
+    if (frames < 0) {
+      waitForPage = true;
+      frames = kScreenshotFrameLimit;
+    }
   } else if (!headless) {
     if (!engine::DisplayAvailable()) {
       engine::Debug::LogWarning("no display found: running headless");
@@ -81,8 +113,13 @@ int main(int argc, char** argv) {
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
+  bool pageShown = false;
   for (long long f = 0; (frames < 0 || f < frames) && !eng.quitRequested(); ++f) {
     eng.Frame();
+    if (waitForPage && lobby::GameProgram::PageShown()) {
+      pageShown = true;
+      break;
+    }
     if (eng.targetFrameRate > 0) {
       next += std::chrono::microseconds(1000000 / eng.targetFrameRate);
       std::this_thread::sleep_until(next);
@@ -90,7 +127,13 @@ int main(int argc, char** argv) {
     }
   }
   int rc = 0;
-  if (!screenshot.empty() && !engine::Display::Get().SaveScreenshot(screenshot)) rc = 1;
+  if (!screenshot.empty()) {
+    if (waitForPage && !pageShown && !eng.quitRequested()) {
+      engine::Debug::LogWarning("no page was shown in " + std::to_string(kScreenshotFrameLimit) +
+                                " frames: the screenshot shows the last frame");
+    }
+    if (!engine::Display::Get().SaveScreenshot(screenshot)) rc = 1;
+  }
   lobby::GameProgram::Stop(eng);
   engine::Debug::Log("vesk: stopped after " + std::to_string(eng.time().frameCount) + " frames");
   return rc;

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcrypto++-dev
-  libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libx11-dev
   libopenal-dev libsndfile1-dev fonts-wqy-microhei libzip-dev zip
   libwebsocketpp-dev libasio-dev libglm-dev libcli11-dev
   xvfb xauth
