@@ -1,7 +1,11 @@
 # Shared settings of the project's own targets.
 
+# Warnings are errors in the project's presets and CI (CMAKE_COMPILE_WARNING_AS_ERROR);
+# a plain build of any build type only shows them, since another compiler or
+# optimisation level warns where ours does not (GCC 12 at -O3 inside the standard
+# library, for one).
 function(vesk_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
 if(VESK_FUZZ)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, then the sanitizer build
-# (address + undefined). Installs what is missing first.
+# (address + undefined); then builds once the way a packager does (a plain Release
+# build, no preset), so that it keeps building. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,4 +20,10 @@ if [ "${VESK_SKIP_SANITIZE:-0}" != "1" ]; then
   echo "== tests (sanitize) =="
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset sanitize -j "$jobs"
+fi
+
+if [ "${VESK_SKIP_RELEASE:-0}" != "1" ]; then
+  echo "== build (plain Release) =="
+  cmake -S . -B build/plain-release -DCMAKE_BUILD_TYPE=Release
+  cmake --build build/plain-release -j "$jobs"
 fi
