@@ -28,6 +28,9 @@ DataBase* current = nullptr;
 uint64_t generation = 0;
 // The facade drops an upload asked for while one is running, whichever store asked.
 bool uploading = false;
+// Lives as long as the running upload's answer can still come: an answer dropped
+// with its request (the engine or the client gone) ends it too.
+std::weak_ptr<void> uploadAnswer;
 
 constexpr int64_t kUpCloudInterval = 15;
 constexpr int kMaxDamagedCopies = 999;
@@ -320,7 +323,9 @@ void DataBase::UpCloud(bool isForced, bool isTip, std::function<void(bool)> call
   const std::string text = data->ToArchive();
   uploading = true;
   engine::Ref<DataBase> self(this);
-  sdk->SaveToCloud(text, [self, isTip, call](int code, const std::string&) {
+  auto answer = std::make_shared<int>(0);
+  uploadAnswer = answer;
+  sdk->SaveToCloud(text, [self, isTip, call, answer](int code, const std::string&) {
     uploading = false;
     const bool ok = code == 1;
     if (isTip) StoreTips::Show(ok ? "云存档上传成功" : "云存档上传失败");
@@ -336,7 +341,7 @@ void DataBase::UpCloud(bool isForced, bool isTip, std::function<void(bool)> call
   });
 }
 
-bool DataBase::UploadRunning() { return uploading; }
+bool DataBase::UploadRunning() { return uploading && !uploadAnswer.expired(); }
 
 void DataBase::OnDispose() {
   WorkBehaviour::OnDispose();

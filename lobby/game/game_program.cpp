@@ -1,5 +1,8 @@
 #include "lobby/game/game_program.h"
 
+#include <chrono>
+#include <thread>
+
 #include "data/store/data_base.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -39,8 +42,13 @@ void RunUntilUploaded(engine::Engine& engine, double bound) {
   constexpr double kFrame = 1.0 / 60;
   const double start = engine.clock().Seconds();
   while (data::DataBase::UploadRunning() && engine.clock().Seconds() - start < bound) {
-    // Sleeps at most a frame, and wakes as soon as the answer comes.
-    engine::WebRequest::WaitForActivity(static_cast<int>(kFrame * 1000));
+    // A frame's time at most: woken by the network while the request runs; its
+    // answer is then read off the main thread.
+    if (engine::WebRequest::runningCount() > 0) {
+      engine::WebRequest::WaitForActivity(static_cast<int>(kFrame * 1000));
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(kFrame));
+    }
     if (engine.manualClock()) {
       engine.Step(kFrame);
     } else {
