@@ -74,6 +74,8 @@ class RoleEntity : public Entity {
   void ShowDamageText(float damage, engine::Vector3 point, int32_t type);
   void ShowRecoverEffect();
   void ShowPickUpEffect();
+  // An effect popped at the hero's position + `rise`, moving with the hero.
+  void AttachedEffect(const std::string& name, float rise, float pushTime, float scale = 1);
 
  private:
   void HealingStrike(float amount);
@@ -83,8 +85,6 @@ class RoleEntity : public Entity {
   void Revive();
   void Defeat();
   void FirstDeathOffer();
-  // An effect popped at the hero's position + `rise`, moving with the hero.
-  void AttachedEffect(const std::string& name, float rise, float pushTime, float scale = 1);
   // The handlers' listener ids on _joystick, removed before attaching again.
   int stickListeners_[3] = {0, 0, 0};
 };

@@ -24,8 +24,24 @@ class WorkBehaviour;
 namespace battle {
 
 struct BattleScreens {
-  // Opens the battle HUD at the start of a battle (it hosts the joystick).
-  static inline std::function<void()> OpenFightPanel;
+  // Opens the battle HUD (page 12, without OpenPlane) at the start of a battle; its
+  // view, under which the battle finds the joystick, or null.
+  static inline std::function<framework::UIBehaviour*()> OpenFightPanel;
+  // The HUD's first values: hero level, kills, experience and the experience needed.
+  static inline std::function<void(int32_t level, int32_t num, float exp, float maxExp)> SetFightPanelData;
+  // Shows or hides the HUD's weather strip.
+  static inline std::function<void(bool show)> SetWeater;
+  // The HUD's battle clock, every frame.
+  static inline std::function<void(float time, bool isZ)> SetTime;
+  // The HUD's gold of the battle.
+  static inline std::function<void(int32_t gold)> SetGold;
+  // Opens the results panel (page 17, OpenPlane(true, true), SetData(isWin)).
+  static inline std::function<void(bool isWin)> OpenSettlement;
+  // Opens the chest popup (page 8, OpenPlane(true, true), SetData(count)) for a chest
+  // of that tier. Empty: the chest is taken without a reward.
+  static inline std::function<void(int32_t count)> OpenBoxUpPop;
+  // Stops the background music.
+  static inline std::function<void()> StopBGM;
 
   // Plays the sound of a Sound table id; its uid, or -1. Empty: silence.
   static inline std::function<int64_t(const std::string& name, float pitch, bool isLoop, bool repeatCheck)> PlayClip;

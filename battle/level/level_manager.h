@@ -1,9 +1,13 @@
 #pragma once
-// The battle controller, a child component of Global made for each battle: the
-// level and its row, the battle's counters and state that its units read and change,
-// the battle's named pools, the field tests around the hero, the camera follow, the
-// level's end, clearing the battle's nodes and the clean-up on dispose.
+// The battle controller, a child component of Global made for each battle. Its set-up
+// builds the battle (root nodes, the level's row, the loadout and pickup managers, the
+// hero with the camera follow and the ground, the HUD and its stick, the day/night
+// stage); each frame it advances the level clock and spawns the timed waves, bosses,
+// special formations and destructible chests; it ends the battle in victory or
+// defeat, sends every pooled object back at the end, keeps the battle's named pools
+// and cleans up when disposed.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,20 +17,41 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
+namespace framework {
+class UIBehaviour;
+}
+
 namespace battle {
 
 class CameraControl;
 class EntityUI;
 
+// The shared state of one special formation while its copies are made.
+struct SpecialFormation {
+  engine::Vector3 center{0, 0, 0};
+  float speed = 0;
+  float moveTime = 0;
+  engine::Vector3 playerPos{0, 0, 0};
+  engine::Vector3 movingDirection{0, 0, 0};
+  int32_t i = 0;
+};
+
 class LevelManager : public data::LevelFlow {
  public:
   static LevelManager* instance;
+  // Copies of a formation made per frame at most, and the seconds they are made in.
+  static constexpr int32_t kCopiesPerFrame = 5;
+  static constexpr float kFormationTime = 3;
+  // Chests are checked every half second, the first after 1 s.
+  static constexpr float kChestPeriod = 0.5f;
 
   LevelManager(int32_t levelID, std::string screenName);
 
   // The hero's view.
   engine::Ref<EntityUI> player;
-  engine::Ref<engine::Transform> MonsterNode, PropNode, EffectNode, AmmoNode;
+  // The HUD's view (null without the screens).
+  engine::Ref<framework::UIBehaviour> fightPanel;
+  engine::Ref<engine::Transform> MonsterNode, PropNode, EffectNode;
   engine::Ref<CameraControl> _cameraControl;
   int32_t levelID;
   std::string screenName;
@@ -34,6 +59,7 @@ class LevelManager : public data::LevelFlow {
   const data::Table::LevelDefine* levelDefine = nullptr;
   // The endless row; none in level mode.
   const data::Table::endlessPatternDefine* endlessPatternDefine = nullptr;
+  // Enemies spawned (chests not counted).
   int32_t totalZombie = 0;
   // Enemies alive (elites and bosses included, chests not).
   int32_t currentZombie = 0;
@@ -44,12 +70,45 @@ class LevelManager : public data::LevelFlow {
   int32_t destructiblesNum = 0;
   // Battle seconds elapsed.
   float passTime = 0;
+  // Seconds since the last wave spawn.
+  float interval = 0;
+  int32_t spawnStage = 0;
   // Boss stages begun.
   int32_t bossStage = 0;
-  // Endless mode's weather queue: entry 1 is the current weather, entry 0 the one before.
-  std::vector<int32_t> weatherList;
+  float destructiblesCd = 1;
+  // Special formations begun.
+  int32_t specialStage = 0;
   // The battle has ended.
   bool isCom = false;
+  int32_t endlessMonstersID = 0;
+  int32_t endlessCount = -1;
+  float nextBossStageTime = 0, nextSpecialStageTime = 0, dayTime = 0;
+  // Endless mode's weather queue: entry 1 is the current weather, entry 0 the one before.
+  std::vector<int32_t> weatherList;
+  // The pools this manager made.
+  std::vector<std::string> poolList;
+
+  // Gold collected in this battle; setting it shows it on the HUD.
+  int32_t goldNum() const { return _goldNum; }
+  void SetGoldNum(int32_t value);
+
+  // The set-up, before the first frame.
+  void Start();
+  // The per-frame update.
+  void Update();
+  // The steps of the set-up that a bare battle (tests of its units) also needs.
+  void CreateNodes();
+  void ReadRows();
+
+  // One enemy of a Monster row off screen around the hero, chasing it.
+  void SpawnMonster(int32_t id);
+  // The chest of the level's row off screen around the hero.
+  void SpawnDestructibles();
+  // The special formation of that index of the level's row, made over 3 s.
+  void SpawnSpecial(int32_t index);
+  // One frame's copies of a formation (at most 5).
+  void CreatSpecial(const data::Table::MonsterDefine& row, SpecialFormation& formation, int32_t count,
+                    float keepTime, int32_t kind);
 
   // Makes the named pool once, from the asset of that name, owned by the battle.
   void CheckPool(const std::string& poolName);
@@ -62,7 +121,8 @@ class LevelManager : public data::LevelFlow {
   void BonusBall(engine::Vector3 position);
   // The battle camera follows `target` from now on.
   void InitialPositionConstraint(engine::Transform* target);
-  // Victory of a table level and defeat: the battle ends and game time pauses.
+  // Victory of a table level and defeat; the first of them ends the battle, later
+  // calls do nothing.
   void Complete();
   void Fail();
 
@@ -71,7 +131,13 @@ class LevelManager : public data::LevelFlow {
   void OnDispose() override;
 
  private:
-  std::vector<std::string> pools_;
+  // The level mode's clock, waves, bosses, formations and chests (one frame).
+  void LevelUpdate(float dt);
+  // The copy goes back to its pool after the keep time unless it is gone already.
+  void KeepFor(engine::GameObject* copy, float keepTime, bool boss);
+  // The end shared by victory and defeat.
+  void End(bool isWin);
+  int32_t _goldNum = 0;
 };
 
 }  // namespace battle

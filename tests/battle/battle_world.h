@@ -38,6 +38,7 @@
 #include "framework/ui/ui_manager.h"
 #include "platform/sdk/sdk_fuc.h"
 #include "support/engine_fixture.h"
+#include "tests/battle/bare_level.h"
 #include "support/temp_dir.h"
 #include "tests/data/store/quiet_sdk.h"
 
@@ -95,7 +96,7 @@ class BattleWorld : public EngineTest {
     global->Border = {consts.Border[0], consts.Border[1], consts.Border[2], consts.Border[3]};
     global->DestructiblesBorder = {consts.DestructiblesBorder[0], consts.DestructiblesBorder[1],
                                    consts.DestructiblesBorder[2], consts.DestructiblesBorder[3]};
-    for (const char* n : {"Monster", "Props", "Effects", "Ammo"}) engine::GameObject::Create(n);
+    engine::GameObject::Create("Ammo");
 
     using battle::BattleScreens;
     BattleScreens::PlayClip = [this](const std::string& name, float, bool, bool) {
@@ -110,7 +111,8 @@ class BattleWorld : public EngineTest {
   ~BattleWorld() override {
     using S = battle::BattleScreens;
     Clear(S::PlayClip, S::BoundaryDetection, S::SetNum, S::SetExp, S::SetLevel, S::ShowBloodFont, S::OpenBloodBar,
-          S::UpdateBloodBar, S::OpenLevelUpSelect, S::OpenResurrection);
+          S::UpdateBloodBar, S::OpenLevelUpSelect, S::OpenResurrection, S::OpenFightPanel, S::SetFightPanelData,
+          S::SetWeater, S::SetTime, S::SetGold, S::OpenSettlement, S::OpenBoxUpPop, S::StopBGM);
     platform::SdkFuc::Instance = nullptr;
     data::Global::instance = nullptr;
     framework::Time::timeScale = 1;
@@ -134,8 +136,17 @@ class BattleWorld : public EngineTest {
   }
   static const data::Table::Config& config() { return *data::ConfigHandle::Config(); }
 
-  // The battle of a level id (no Level row: endless mode).
+  // A bare battle of a level id (no Level row: endless mode): its nodes and rows, no
+  // set-up and no clock, for tests that place the units themselves.
   battle::LevelManager* StartBattle(int32_t levelID = 101) {
+    level = global->AddComponent<BareLevelManager>(levelID, "Battle_1");
+    level->CreateNodes();
+    level->ReadRows();
+    return level;
+  }
+  // The battle of a level id as the game makes it: set up before its first frame,
+  // then run by its clock.
+  battle::LevelManager* PlayBattle(int32_t levelID) {
     level = global->AddComponent<battle::LevelManager>(levelID, "Battle_1");
     return level;
   }

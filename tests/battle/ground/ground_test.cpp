@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "framework/pool/object_pool.h"
+#include "tests/battle/bare_level.h"
 #include "tests/battle/content_world.h"
 
 namespace {
@@ -29,7 +30,7 @@ class GroundTest : public vesk_test::ContentWorld {
  protected:
   void SetUp() override {
     ContentWorld::SetUp();
-    level_ = framework::Create<battle::LevelManager>(0, "Battle_1");
+    level_ = framework::Create<vesk_test::BareLevelManager>(0, "Battle_1");
     hero = GameObject::Create("Hero")->transform();
   }
   void TearDown() override {
@@ -51,7 +52,7 @@ class GroundTest : public vesk_test::ContentWorld {
   }
   Vector3 At(GroundRef* g, int i) { return g->groundList[static_cast<std::size_t>(i)]->position(); }
 
-  std::shared_ptr<battle::LevelManager> level_;
+  std::shared_ptr<vesk_test::BareLevelManager> level_;
   engine::Transform* hero = nullptr;
 };
 
