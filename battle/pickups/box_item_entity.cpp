@@ -45,9 +45,9 @@ void BoxItemEntity::Update() {
   Vector3 at(std::clamp(chest.x, low.x + kEdgeInset, high.x - kEdgeInset),
              std::clamp(chest.y, low.y + kEdgeInset, high.y - kEdgeInset), chest.z);
   arrow->SetPosition(at);
-  // The arrow's art points up: turn it by the heading to the chest, clockwise from up.
-  float heading = std::atan2(chest.x - at.x, chest.y - at.y) * engine::Mathf::Rad2Deg;
-  arrow->SetRotation(engine::QuaternionEuler(0, 0, -heading));
+  // The arrow's art points up: turned by the heading to the chest, clockwise from up.
+  float heading = BattleScreens::ComputingAngle ? BattleScreens::ComputingAngle(at, chest) : std::nanf("");
+  if (std::isfinite(heading)) arrow->SetRotation(engine::QuaternionEuler(0, 0, -heading));
 }
 
 void BoxItemEntity::GetDropItem(Entity* /*picker*/) {

@@ -112,7 +112,7 @@ class BattleWorld : public EngineTest {
     using S = battle::BattleScreens;
     Clear(S::PlayClip, S::BoundaryDetection, S::SetNum, S::SetExp, S::SetLevel, S::ShowBloodFont, S::OpenBloodBar,
           S::UpdateBloodBar, S::OpenLevelUpSelect, S::OpenResurrection, S::OpenFightPanel, S::SetFightPanelData,
-          S::SetWeater, S::SetTime, S::SetGold, S::OpenSettlement, S::OpenBoxUpPop, S::StopBGM);
+          S::SetWeater, S::SetTime, S::SetGold, S::OpenSettlement, S::OpenBoxUpPop, S::StopBGM, S::ComputingAngle);
     platform::SdkFuc::Instance = nullptr;
     data::Global::instance = nullptr;
     framework::Time::timeScale = 1;

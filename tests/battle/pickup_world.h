@@ -1,6 +1,6 @@
 #pragma once
-// A bare battle with the pickup manager and a loadout that records its timed
-// bonuses, for the tests of the pickups and their manager.
+// A bare battle with the loadout and the pickup manager, for the tests of the
+// pickups and their manager.
 #include <vector>
 
 #include "battle/entity_manager/entity_manager.h"
@@ -10,21 +10,12 @@
 
 namespace vesk_test {
 
-class BonusLoadout : public battle::EquipmentManager {
- public:
-  struct Bonus {
-    float time;
-    data::Table::GeneralSkillDefine row;
-  };
-  std::vector<Bonus> bonuses;
-  void AddTempBouns(float time, const data::Table::GeneralSkillDefine& row) override { bonuses.push_back({time, row}); }
-};
-
 class PickupWorld : public BattleWorld {
  protected:
   void SetUp() override {
     StartBattle(101);
-    loadout = level->AddComponent<BonusLoadout>();
+    loadout = level->AddComponent<battle::EquipmentManager>();
+    loadout->Init();
     manager = level->AddComponent<battle::EntityManager>();
     manager->Initial();
     Settle();
@@ -46,7 +37,7 @@ class PickupWorld : public BattleWorld {
   static bool Pooled(battle::DropOutItemEntity* d) { return !d->transform->gameObject()->activeInHierarchy(); }
   void LookAt(engine::Vector3 p) { camera->transform()->SetPosition({p.x, p.y, -10}); }
 
-  BonusLoadout* loadout = nullptr;
+  battle::EquipmentManager* loadout = nullptr;
   battle::EntityManager* manager = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle/pickups/box_item_entity.h"
 #include "battle/pickups/pickup_kinds.h"
 #include "data/rules/talent_handle.h"
@@ -83,23 +85,29 @@ TEST_F(PickupTest, EachKindTakesItsEffectOnArrival) {
   auto* boss = SpawnEnemy(3001, {2, 2, 0});   // cannot be frozen, but a freeze pickup forces it
   auto* away = SpawnEnemy(1001, {0, 15, 0});  // off screen
   Settle();
-  for (int32_t id : {kGold, kBloodBag, kFreeze, kPower}) {
-    DropOutItemEntity* d = Drop(id, {0, -1, 0});
-    ASSERT_NE(d, nullptr) << id;
-    d->GetDropItem(hero);
-  }
-  Run(0.5);
+  auto take = [&](std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids) {
+      DropOutItemEntity* d = Drop(id, {0, -1, 0});
+      ASSERT_NE(d, nullptr) << id;
+      d->GetDropItem(hero);
+    }
+    Run(0.5);
+  };
+  take({kGold});
   EXPECT_EQ(level->goldNum(), 6) << "5 x 1.3 truncated";
+  take({kBloodBag, kFreeze, kPower});
   EXPECT_FLOAT_EQ(hero->_hp, hero->_maxHp - 20);
   EXPECT_NEAR(boss->frozenTime, 5, 0.5f);
   EXPECT_LE(away->frozenTime, 0);
-  ASSERT_EQ(loadout->bonuses.size(), 1u);
-  EXPECT_FLOAT_EQ(loadout->bonuses[0].time, 8);
-  EXPECT_FLOAT_EQ(loadout->bonuses[0].row.cdBonus, 0.3f);
-  EXPECT_FLOAT_EQ(loadout->bonuses[0].row.attackBonus, 0.5f);
+  ASSERT_EQ(loadout->tempBounsList.size(), 1u);
+  EXPECT_FLOAT_EQ(loadout->tempBounsList[0].cdBonus, 0.3f);
+  EXPECT_FLOAT_EQ(loadout->tempBounsList[0].attackBonus, 0.5f);
+  EXPECT_FLOAT_EQ(loadout->allBouns.attackBonus, 0.5f);
   EXPECT_GT(hero->_damageImmuneTime, 7);
   for (const char* s : {"金币拾取", "时间冻结", "神力拾取"}) EXPECT_EQ(sounds[s], 1) << s;
   for (int32_t id : {kGold, kBloodBag, kFreeze, kPower}) EXPECT_TRUE(data::IllustrationHandle::CheckIllustration(id, 1));
+  Run(8);
+  EXPECT_TRUE(loadout->tempBounsList.empty()) << "the power lasts its 8 s";
 }
 
 TEST_F(PickupTest, APickupBackInItsPoolIsNoLongerMovedByItsEarlierLife) {
@@ -142,6 +150,9 @@ TEST_F(PickupTest, AChestWaitsOutALevelUpThenOpensItsPopup) {
 }
 
 TEST_F(PickupTest, AChestsArrowPointsDownAtItOnScreenAndFromTheEdgeOffScreen) {
+  battle::BattleScreens::ComputingAngle = [](Vector3 from, Vector3 to) {
+    return std::atan2(to.x - from.x, to.y - from.y) * engine::Mathf::Rad2Deg;
+  };
   auto* near = dynamic_cast<battle::BoxItemEntity*>(Drop(kChest, {2, 2, 0}));
   auto* far = dynamic_cast<battle::BoxItemEntity*>(Drop(kChest, {20, -1, 0}));
   ASSERT_TRUE(near && far && near->jiantou && far->jiantou);
