@@ -1,6 +1,7 @@
 // The game-server answer handling on any text: the error check, the decryption of
 // "data" with the common and the session key, the log redaction and the remote
-// settings. Nothing may crash; a text that is encrypted decrypts to itself.
+// settings. Nothing may crash; a refusal has a reason; a text that is encrypted
+// decrypts to itself.
 #include <string>
 
 #include "engine/core/log.h"
@@ -31,11 +32,13 @@ VESK_FUZZ_TARGET(server_answer) {
   platform::OrvikService::CheckError(false, "", text);
   Plain(text);
 
-  nlohmann::json answer = framework::ParseBoundedJson<nlohmann::json>(text);
-  if (!answer.is_discarded() && answer.is_object() && answer.contains("data") && answer["data"].is_string()) {
-    const std::string& cipher = answer["data"].get_ref<const std::string&>();
-    for (const std::string& key : {kCommonKey, kSessionKey}) {
-      if (auto plain = platform::OrvikService::DecryptDES(cipher, key, kIv)) Plain(*plain);
+  for (const std::string& key : {kCommonKey, kSessionKey}) {
+    std::string why;
+    if (auto plain = platform::OrvikService::DecryptAnswer(text, key, kIv, false, &why)) {
+      Plain(*plain);
+      vesk_fuzz::Check(why.empty(), "a decrypted answer comes with a reason");
+    } else {
+      vesk_fuzz::Check(!why.empty(), "an answer refused without a reason");
     }
   }
 
