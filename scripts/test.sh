@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, then the sanitizer build
-# (address + undefined); then builds once the way a packager does (a plain Release
-# build, no preset), so that it keeps building. Installs what is missing first.
+# (address + undefined); then builds the game once the way a packager does (a plain
+# Release build, no preset, warnings not errors), so that it keeps building. The
+# tests are left out of that build: a plain build stops only on errors, which the
+# normal build already finds, and building them again at -O3 would add minutes.
+# Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -24,6 +27,6 @@ fi
 
 if [ "${VESK_SKIP_RELEASE:-0}" != "1" ]; then
   echo "== build (plain Release) =="
-  cmake -S . -B build/plain-release -DCMAKE_BUILD_TYPE=Release
+  cmake -S . -B build/plain-release -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF
   cmake --build build/plain-release -j "$jobs"
 fi
