@@ -9,8 +9,14 @@
 #include "battle/entity_manager/entity_manager.h"
 #include "battle/equip/equipment_manager.h"
 #include "battle/ground/ground.h"
+#include "battle/input/joystick.h"
 #include "battle/level/battle_tools.h"
 #include "battle/level/lobby_manager.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_simulator.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/pool/object_pool.h"
 #include "tests/battle/battle_world.h"
 
@@ -112,6 +118,49 @@ TEST_F(LevelTest, SetUpBuildsTheNodesTheManagersTheHeroTheGroundAndTheHud) {
       EXPECT_NE(line.type, engine::LogType::Error) << line.message;
     }
   }
+}
+
+// The HUD's stick, handed to the hero by the set-up, walks it in each mode of the
+// stick, by a finger or the mouse and by the arrow keys.
+TEST_F(LevelTest, TheHudsStickWalksTheHeroInEachModeByTouchAndByKeys) {
+  using battle::Joystick;
+  engine::EventSystem::current();
+  Joystick* stick = nullptr;
+  battle::BattleScreens::OpenFightPanel = [&]() -> framework::UIBehaviour* {
+    GameObject* canvas = GameObject::Create("战斗界面");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    auto* original = framework::AssetsManager::GetAsset<engine::Template>(level, "Joystick");
+    stick = framework::ObjectManagement::Instantiate<Joystick>(original, canvas->transform());
+    return canvas->AddComponent<HudView>();
+  };
+  Play(101);
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(Hero()->_joystick.Get(), stick);
+  EXPECT_EQ(stick->mode, Joystick::Mode::ClickFllow) << "the preference's default";
+  engine::Transform* hero = Hero()->transform.Get();
+  const engine::Vector2 centre{540, 420};
+  struct Case {
+    Joystick::Mode mode;
+    engine::Vector2 from;
+  };
+  for (const Case& c : {Case{Joystick::Mode::Always, centre}, Case{Joystick::Mode::ClickFllow, {300, 900}},
+                        Case{Joystick::Mode::Click, centre}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    stick->mode = c.mode;
+    float x = hero->position().x;
+    engine::PointerSimulator::Drag(c.from, c.from + engine::Vector2(300, 0), 30);
+    Step(31);
+    EXPECT_GT(hero->position().x, x + 0.5f) << "walked right with the finger";
+    Step();
+    EXPECT_EQ(stick->GetJoystickStatus(), Joystick::JoystickStatus::Unused);
+  }
+  float y = hero->position().y;
+  engine::Input::FeedKey(engine::KeyCode::UpArrow, true);
+  Step(30);
+  engine::Input::FeedKey(engine::KeyCode::UpArrow, false);
+  Step();
+  EXPECT_GT(hero->position().y, y + 0.5f) << "walked up with the key";
 }
 
 TEST_F(LevelTest, AnEndlessIdReadsTheEndlessRow) {
