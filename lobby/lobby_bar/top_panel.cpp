@@ -14,7 +14,6 @@
 #include "engine/core/transform.h"
 #include "engine/text/format.h"
 #include "engine/tween/tween_shortcuts.h"
-#include "framework/assets/assets_manager.h"
 #include "framework/time/time.h"
 #include "framework/time/timer.h"
 #include "framework/ui/ui_manager.h"
@@ -31,6 +30,7 @@
 #include "platform/sdk/sdk_fuc.h"
 #include "ui/base/ui_pair.h"
 #include "ui/common/tool_controler.h"
+#include "ui/common/ui_read_image.h"
 #include "ui/reward/reward_fly_targets.h"
 
 namespace lobby {
@@ -294,7 +294,8 @@ void TopPanelLogic::CoinChange(int32_t) {
   TopPanelRef* view = viewRef.Get();
   if (!view) return;
   auto count = [](int32_t id) {
-    return std::to_string(data::BackpackHandle::GetItemCountByType(ItemType::Material, id));
+    return ui::ToolControler::CurrencyConversion(data::BackpackHandle::GetItemCountByType(ItemType::Material, id), true,
+                                                 false);
   };
   if (engine::Text* t = view->goldT.Get()) t->SetText(count(kGold));
   if (engine::Text* t = view->diamondT.Get()) t->SetText(count(kDiamond));
@@ -304,12 +305,7 @@ void TopPanelLogic::UpRoleIcon() {
   TopPanelRef* view = viewRef.Get();
   engine::Image* icon = view ? view->roleIconI.Get() : nullptr;
   if (!icon) return;
-  std::string name = engine::Format("角色{0:00}", data::RoleHandle::GetUseRole());
-  try {
-    if (auto* sprite = framework::AssetsManager::GetAsset<engine::Sprite>(this, name)) icon->SetSprite(sprite);
-  } catch (const std::exception& e) {
-    engine::Debug::LogWarning("no portrait " + name + ": " + e.what());
-  }
+  icon->SetSprite(ui::UIReadImage::ReadUISprite(this, engine::Format("角色{0:00}", data::RoleHandle::GetUseRole())));
 }
 
 void TopPanelLogic::ChangeShowPanel(int32_t index, bool isAnim) {

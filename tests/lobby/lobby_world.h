@@ -9,12 +9,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/store/data_base.h"
+#include "engine/audio/audio_output.h"
 #include "engine/core/random.h"
 #include "engine/ui/pointer_simulator.h"
 #include "framework/net/runtime.h"
@@ -35,9 +35,8 @@ class LobbySdk : public QuietSdk {
   };
   std::vector<std::pair<std::string, platform::EventLabel>> events;
   std::vector<Purchase> purchases;
-  // Undelivered orders, answered at once to every request while set.
-  std::optional<std::map<std::string, std::any>> orders;
-  int orderRequests = 0;
+  // Requests for undelivered orders, waiting for AnswerOrders.
+  std::vector<std::function<void(bool, std::map<std::string, std::any>)>> orderRequests;
 
   void LogEvent(const std::string& eventId, const platform::EventLabel* label) override {
     events.emplace_back(eventId, label ? *label : platform::EventLabel{});
@@ -47,8 +46,15 @@ class LobbySdk : public QuietSdk {
     purchases.push_back({id, price, name, std::move(callback)});
   }
   void DealMissingOrder(std::function<void(bool, std::map<std::string, std::any>)> callback) override {
-    ++orderRequests;
-    if (orders && callback) callback(true, *orders);
+    orderRequests.push_back(std::move(callback));
+  }
+  // Answers every waiting request, as the platform does in a later frame.
+  void AnswerOrders(const std::map<std::string, std::any>& orders) {
+    auto waiting = std::move(orderRequests);
+    orderRequests.clear();
+    for (auto& callback : waiting) {
+      if (callback) callback(true, orders);
+    }
   }
 };
 
@@ -58,6 +64,7 @@ class LobbyWorld : public UiWorld {
 
   void SetUp() override {
     framework::Runtime::Refresh();
+    engine::AudioOutput::UseNullOutput();
     engine::Random::InitState(12345);
     framework::Time::SetTimeZone(std::make_shared<framework::OffsetTimeZone>(kZone));
     framework::ObjectPool::defaultObj.clear();

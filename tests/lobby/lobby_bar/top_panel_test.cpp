@@ -1,5 +1,8 @@
 #include "lobby/lobby_bar/top_panel.h"
 
+// Tests fill table rows with designated initialisers naming only what they use.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,6 +21,9 @@
 #include "lobby/role/role_panel.h"
 #include "lobby/store/store.h"
 #include "lobby/talent/talent_panel.h"
+#include "data/rules/store_handle.h"
+#include "data/rules/talent_handle.h"
+#include "tests/data/rules/progress_world.h"
 #include "tests/lobby/lobby_world.h"
 
 namespace lobbybar {
@@ -219,12 +225,108 @@ TEST_F(LobbyBarTest, CountersFollowTheBackpackThroughOneSubscriptionUntilTheBarG
   TopPanelRef* bar = OpenBar();
   data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1002, 42});
   EXPECT_EQ(bar->diamondT->text(), "42");
+  data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1001, 1234567});
+  EXPECT_EQ(bar->goldT->text(), "1234K") << "the short amount form";
   bar->logic->Start();
   bar->logic->Start();
   engine::Ref<TopPanelLogic> logic = bar->logic;
   bar->Dispose();
   EXPECT_FALSE(logic);
   EXPECT_TRUE(data::BackpackHandle::CoinChange.empty()) << "one subscription, removed with the bar";
+}
+
+TEST_F(LobbyBarTest, EveryOpeningAsksForUndeliveredOrdersAndGrantsEachOnce) {
+  const std::map<std::string, std::any> orders = {{"o-1", std::string("10201|receipt")}};
+  TopPanelRef* bar = OpenBar();
+  ASSERT_EQ(sdk_.orderRequests.size(), 1u);
+  sdk_.AnswerOrders(orders);
+  EXPECT_EQ(bar->diamondT->text(), "100") << "the fragment gift's whole pack, the counters following";
+  EXPECT_EQ(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 201), 30);
+  bar->logic->SetData(2, false);  // the next opening, the same report
+  ASSERT_EQ(sdk_.orderRequests.size(), 1u);
+  sdk_.AnswerOrders(orders);
+  EXPECT_EQ(bar->diamondT->text(), "100");
+  // An answer after the lobby is gone is left for the next opening.
+  bar->logic->SetData(2, false);
+  bar->Dispose();
+  sdk_.AnswerOrders({{"o-2", std::string("10201|receipt")}});
+  EXPECT_EQ(data::BackpackHandle::GetItemCountByType(data::Table::ItemType::Material, 201), 30);
+}
+
+}  // namespace lobbybar
+
+namespace lobbybar {
+
+using data::Table::Item;
+using data::Table::ItemType;
+
+// The red-dot rules on tables made for them.
+class RedPointTest : public vesk_test::ProgressWorld {
+ protected:
+  RedPointTest() {
+    data::Table::Config config;
+    config.Role = {{.id = 2},
+                   {.id = 3, .price = {{ItemType::Material, 301, 10}}},
+                   {.id = 4, .price = {{ItemType::Material, 1001, 100}, {ItemType::Material, 1002, 100}}}};
+    config.RoleLevel = {{.id = 1, .levelID = 201, .levelUp = {ItemType::Material, 201, 5}},
+                        {.id = 2, .levelID = 202, .levelUp = {ItemType::Material, 0, 0}}};
+    config.Talent = {{.id = 1}, {.id = 2, .unlockConditions = {1}}};
+    config.TalentInfo = {{.id = 101, .type = 1, .level = 1, .consume = {{ItemType::Material, 1001, 50}}},
+                         {.id = 201, .type = 2, .level = 1}};
+    UseTables(config);
+  }
+  static void Give(int32_t id, int64_t num) { data::BackpackHandle::AddItemByItem({ItemType::Material, id, num}); }
+};
+
+TEST_F(RedPointTest, HeroesDotLightsForFragmentsEnoughToUnlockOrToRankUp) {
+  EXPECT_FALSE(TopPanelLogic::RoleRedPointLit());
+  Give(1001, 1'000'000);
+  Give(1002, 1'000'000);
+  EXPECT_FALSE(TopPanelLogic::RoleRedPointLit()) << "gold and diamond prices never light it";
+  Give(301, 9);
+  EXPECT_FALSE(TopPanelLogic::RoleRedPointLit());
+  Give(301, 1);
+  EXPECT_TRUE(TopPanelLogic::RoleRedPointLit());
+  data::RoleHandle::UnlockRole(3);  // owned now, and it has no rank row
+  EXPECT_FALSE(TopPanelLogic::RoleRedPointLit());
+
+  data::RoleHandle::UnlockRole(2);  // rank 1: row 201 asks 5 of item 201
+  Give(201, 4);
+  EXPECT_FALSE(TopPanelLogic::RoleRedPointLit());
+  Give(201, 1);
+  EXPECT_TRUE(TopPanelLogic::RoleRedPointLit());
+  data::RoleHandle::LevelUp(2);  // rank 2: a row without a cost
+  EXPECT_FALSE(TopPanelLogic::RoleRedPointLit());
+}
+
+TEST_F(RedPointTest, TalentsDotLightsForANextLevelThatCanBePaidAndNeverAtTheMaximum) {
+  // Talent 2 waits for talent 1 at its maximum; talent 1 costs 50 gold.
+  EXPECT_FALSE(TopPanelLogic::TalentRedPointLit());
+  Give(1001, 50);
+  EXPECT_TRUE(TopPanelLogic::TalentRedPointLit());
+  data::TalentHandle::RefreshMaxLevels(save().talentInfo.talentList);
+  data::TalentHandle::AddTalent(1);  // talent 1 at its maximum: talent 2, free, may be learned
+  EXPECT_TRUE(TopPanelLogic::TalentRedPointLit()) << "a level without a cost";
+  data::TalentHandle::AddTalent(2);
+  EXPECT_FALSE(TopPanelLogic::TalentRedPointLit()) << "both at their maximum";
+}
+
+TEST_F(RedPointTest, StoreDotLightsForTheSpeedOfferAFreeGoodAChestOrASignIn) {
+  auto quiet = [] {
+    data::StoreHandle::GetDailyPack();  // today's refresh: one free opening of each chest
+    data::StoreHandle::SetBox1FreeNum();
+    data::StoreHandle::SetBox2FreeNum();
+    data::RoleHandle::SetSignInNum();
+  };
+  quiet();
+  EXPECT_FALSE(TopPanelLogic::StoreRedPointLit());
+  data::StoreHandle::SetYKShow(1);
+  EXPECT_TRUE(TopPanelLogic::StoreRedPointLit()) << "the speed offer alone";
+  data::StoreHandle::SetYKShow(0);
+  Advance(86400);  // a new day: free chests again, and a sign-in
+  EXPECT_TRUE(TopPanelLogic::StoreRedPointLit());
+  quiet();
+  EXPECT_FALSE(TopPanelLogic::StoreRedPointLit());
 }
 
 }  // namespace lobbybar
