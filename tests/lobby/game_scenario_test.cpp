@@ -16,6 +16,7 @@
 #include "data/store/data_base.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/game_object.h"
+#include "engine/render/display.h"
 #include "engine/scene/scene_manager.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
@@ -240,6 +241,25 @@ TEST_F(GameScenarioTest, QuittingLetsTheCloudUploadAnswerWithinItsBound) {
     ASSERT_TRUE(StepUntil([] { return Global::instance && Global::instance->dataBase; }));
     EXPECT_EQ(Global::instance->dataBase->GetData().baseInfo.UpCloudCount, count + (held ? 0 : 1));
   }
+}
+
+// Drawn in software: the lobby after the first battle, on its home page.
+TEST_F(GameScenarioTest, TheLobbyOpensOnTheHomePageUnderTheBarWithItsCounters) {
+  Boot();
+  ASSERT_TRUE(StepUntil([this] { return InBattle(); }));
+  data::RoleHandle::SaveNovice(1);
+  data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1001, 123456});
+  data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1002, 880});
+  Global::instance->EndGame("Battle_1");
+  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr; }));
+  Step(90);
+  engine::Display& display = engine::Display::Get();
+  display.SetBackend(engine::RenderBackend::Software);
+  const char* bin = std::getenv("VESK_BINARY_DIR");
+  std::string shot = std::string(bin ? bin : ".") + "/home_page.png";
+  ASSERT_TRUE(display.SaveScreenshot(shot));
+  display.SetBackend(engine::RenderBackend::None);
+  EXPECT_EQ(LobbyBar()->goldT->text(), "123K");
 }
 
 TEST_F(GameScenarioTest, AFailedLoginStaysOnTheLogoPage) {
