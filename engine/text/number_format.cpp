@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "engine/text/format_exception.h"
@@ -66,8 +65,9 @@ Number Zero(int precision) {
 Number FromDouble(double v, int precision) {
   if (v == 0) return Zero(precision);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(v));
-  return FromScientific(buf, std::signbit(v), precision);
+  // to_chars, not printf: the machine's locale must not change the decimal point.
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision - 1);
+  return FromScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), std::signbit(v), precision);
 }
 
 // The shortest digits that read back as the same value.

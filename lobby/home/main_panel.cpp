@@ -275,7 +275,8 @@ void MainPanelLogic::UpGift() {
     SetShown(GiftEntry(i), shown);
     any = any || shown;
   }
-  if (engine::Image* icon = view->giftIcon.Get()) {
+  // Without a hero the offer cannot show, and there is no icon to set.
+  if (engine::Image* icon = view->giftIcon.Get(); icon && GiftHero() != 0) {
     icon->SetSprite(ui::UIReadImage::ReadUISprite(this, "角色碎片" + std::to_string(GiftHero())));
   }
   if (engine::Image* icon = view->gift5Icon.Get()) {

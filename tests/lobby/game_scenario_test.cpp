@@ -260,6 +260,17 @@ TEST_F(GameScenarioTest, TheLobbyOpensOnTheHomePageUnderTheBarWithItsCounters) {
   ASSERT_TRUE(display.SaveScreenshot(shot));
   display.SetBackend(engine::RenderBackend::None);
   EXPECT_EQ(LobbyBar()->goldT->text(), "123K");
+  EXPECT_EQ(LobbyBar()->diamondT->text(), "880");
+  // Rows count from the bottom: the start button's yellow at 600 below the centre,
+  // the bar's dark strip along the top.
+  const engine::Texture2D& frame = display.screen();
+  ASSERT_EQ(frame.width(), 1080);
+  engine::Color play = frame.GetPixel(340, 360);
+  EXPECT_GT(play.r, 0.8f);
+  EXPECT_GT(play.g, 0.6f);
+  EXPECT_LT(play.b, 0.45f);
+  engine::Color strip = frame.GetPixel(540, 1910);
+  EXPECT_LT(strip.r + strip.g + strip.b, 0.6f);
 }
 
 TEST_F(GameScenarioTest, AFailedLoginStaysOnTheLogoPage) {

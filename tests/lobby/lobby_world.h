@@ -6,6 +6,7 @@
 // fixed time zone (UTC+8) and a facade that records what the lobby asks of it and
 // answers when the test says.
 #include <any>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,8 @@ class LobbyWorld : public UiWorld {
     ASSERT_TRUE(data::ConfigHandle::DeserializeData());
     savedSdk_ = platform::SdkFuc::Instance;
     platform::SdkFuc::Instance = &sdk_;
+    // The records' folder, as start-up's first load leaves it.
+    std::filesystem::create_directories(dir_ / "Data");
     db_ = framework::Create<data::DataBase>();
     db_->InitDataPath();
   }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "support/engine_fixture.h"
+#include "support/locale_guard.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 
@@ -89,6 +91,17 @@ TEST(NumberFormat, DoublesMatchTheRuntime) {
   for (const auto& c : cases) {
     EXPECT_EQ(ToString(c.value, c.format), c.expected) << c.value << " with \"" << c.format << "\"";
   }
+}
+
+TEST(NumberFormat, TheMachinesLocaleChangesNothing) {
+  vesk_test::TempDir dir;
+  vesk_test::GermanLocale german(dir.path());
+  if (!german.active()) GTEST_SKIP() << "no German C locale can be made here";
+  EXPECT_EQ(FormatDouble(4.99, "0.##"), "4.99");
+  EXPECT_EQ(FormatDouble(5.0, "0.##"), "5");
+  EXPECT_EQ(FormatDouble(1234.5, "N2"), "1,234.50");
+  EXPECT_EQ(FormatDouble(0.125, "F2"), "0.13");
+  EXPECT_EQ(FormatFloat(1.5f, ""), "1.5");
 }
 
 TEST(NumberFormat, FloatsCarrySevenDigits) {
