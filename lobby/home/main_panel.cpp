@@ -140,14 +140,10 @@ void MainPanelLogic::Start() {
   bind(view->idleButton, &MainPanelLogic::IdleClick);
   bind(view->endlessSuo, &MainPanelLogic::EndlessLockClick);
   bind(view->clearAd, &MainPanelLogic::ClearAD);
-  void (MainPanelLogic::*gifts[kGiftCount])() = {&MainPanelLogic::OpenGift1, &MainPanelLogic::OpenGift2,
-                                                 &MainPanelLogic::OpenGift3, &MainPanelLogic::OpenGift4,
-                                                 &MainPanelLogic::OpenGift5};
   for (int i = 0; i < kGiftCount; ++i) {
     engine::GameObject* entry = GiftEntry(i);
     if (ui::UIButton* b = entry ? entry->GetComponent<ui::UIButton>() : nullptr) {
-      auto handler = gifts[i];
-      b->AddOnClickListener([self, handler] { if (self) (self.Get()->*handler)(); }, true);
+      b->AddOnClickListener([self, i] { if (self) self->OpenGift(i + 1); }, true);
     }
   }
 }
@@ -294,14 +290,33 @@ void MainPanelLogic::OpenGiftPanel() {
   bool (*open[kGiftCount])() = {&data::StoreHandle::GetGift1Open, &data::StoreHandle::GetGift2Open,
                                 &data::StoreHandle::GetGift3Open, &data::StoreHandle::GetGift4Open,
                                 &data::StoreHandle::GetGift5Open};
-  void (MainPanelLogic::*click[kGiftCount])() = {&MainPanelLogic::OpenGift1, &MainPanelLogic::OpenGift2,
-                                                 &MainPanelLogic::OpenGift3, &MainPanelLogic::OpenGift4,
-                                                 &MainPanelLogic::OpenGift5};
   for (int i = 0; i < kGiftCount; ++i) {
     if (open[i]()) {
-      (this->*click[i])();
+      OpenGift(i + 1);
       return;
     }
+  }
+}
+
+void MainPanelLogic::OpenGift(int offer) {
+  switch (offer) {
+    case 1:
+      OpenGift1();
+      break;
+    case 2:
+      OpenGift2();
+      break;
+    case 3:
+      OpenGift3();
+      break;
+    case 4:
+      OpenGift4();
+      break;
+    case 5:
+      OpenGift5();
+      break;
+    default:
+      break;
   }
 }
 

@@ -80,6 +80,8 @@ class MainPanelLogic : public ui::UIBaseLogic {
   void OpenGift3();
   void OpenGift4();
   void OpenGift5();
+  // OpenGift1 to OpenGift5 by number.
+  void OpenGift(int offer);
   // 0 chapter, 1 idle reward, 2 endless mode.
   void ShowChapterUnLock(int32_t type);
   void StartGame();
