@@ -246,7 +246,9 @@ TEST_F(GameScenarioTest, QuittingLetsTheCloudUploadAnswerWithinItsBound) {
 // Drawn in software: the lobby after the first battle, on its home page.
 TEST_F(GameScenarioTest, TheLobbyOpensOnTheHomePageUnderTheBarWithItsCounters) {
   Boot();
-  ASSERT_TRUE(StepUntil([this] { return InBattle(); }));
+  // A level battle (its row read), so the lobby opens without the endless page.
+  ASSERT_TRUE(StepUntil([this] { return InBattle() && battle::LevelManager::instance &&
+                                        battle::LevelManager::instance->HasLevelRow(); }));
   data::RoleHandle::SaveNovice(1);
   data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1001, 123456});
   data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1002, 880});
