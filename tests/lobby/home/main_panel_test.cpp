@@ -166,6 +166,19 @@ TEST_F(HomePageTest, IdleClaimsPayFromFiveSecondsAndOfferTheDoubleAfterThreeHour
   EXPECT_EQ(home->idleSlider->sizeDelta(), engine::Vector2(420, 18));
 }
 
+TEST_F(HomePageTest, TheIdleCoinsAnimationRewritesTheCounter) {
+  Pass({101, 102, 103});
+  RoleHandle::idleUnlock = false;
+  RoleHandle::GetAward();
+  MainPanelRef* home = OpenLobby();
+  ASSERT_TRUE(home->idleObj[0]->activeSelf());
+  EXPECT_EQ(home->idleT->text(), "0");
+  Advance(3600);  // the device clock alone: nothing on the page asks for the counter
+  Run(1.1);       // the coin's clip passes its event once a second
+  EXPECT_EQ(home->idleT->text(), ui::ToolControler::CurrencyConversion(RoleHandle::GetAllAward(), true, false));
+  EXPECT_NE(home->idleT->text(), "0");
+}
+
 TEST_F(HomePageTest, TheFirstGiftOfferSellsTheFragmentsOfItsHeroUntilItsEnd) {
   data::StoreHandle::SetFirstEndlessRole(4);
   data::StoreHandle::SetGift1EndTime(framework::Time::GetTimestampNow() + 100);
