@@ -257,8 +257,9 @@ TEST_F(GameScenarioTest, TheLobbyOpensOnTheHomePageUnderTheBarWithItsCounters) {
   Step(90);
   engine::Display& display = engine::Display::Get();
   display.SetBackend(engine::RenderBackend::Software);
+  // Kept in the build folder for a look; in the test's folder when run by hand.
   const char* bin = std::getenv("VESK_BINARY_DIR");
-  std::string shot = std::string(bin ? bin : ".") + "/home_page.png";
+  std::string shot = (bin ? std::string(bin) : dir_.path()) + "/home_page.png";
   ASSERT_TRUE(display.SaveScreenshot(shot));
   display.SetBackend(engine::RenderBackend::None);
   EXPECT_EQ(LobbyBar()->goldT->text(), "123K");
