@@ -184,6 +184,33 @@ ItemInfo BackpackHandle::AddNewEquipment(const ItemInfo& piece) {
 }
 
 bool BackpackHandle::RemoveItemByType(ItemType type, int32_t id, int64_t num, int64_t uuid) {
+  if (!Take(type, id, num, uuid)) return false;
+  Backpack().Save();
+  Spent(type, id, num);
+  return true;
+}
+
+bool BackpackHandle::PayTraining(ItemType type, int64_t uuid, const std::vector<Table::Item>& price) {
+  if (!GetItemInfoByUUID(type, uuid)) return false;
+  // Summed per item, so a price naming one material twice is checked in full.
+  std::map<std::pair<ItemType, int32_t>, int64_t> need;
+  for (const Table::Item& item : price) {
+    if (item.num < 0) return false;
+    need[{item.type, item.id}] += item.num;
+  }
+  for (const auto& [key, num] : need) {
+    if (GetItemCountByType(key.first, key.second) < num) return false;
+  }
+  for (const Table::Item& item : price) Take(item.type, item.id, item.num, 0);
+  auto& pieces = GetItemsByType(type);
+  auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const ItemInfo& i) { return i.uuid == uuid; });
+  if (piece != pieces.end()) piece->TrainingNum += 1;
+  Backpack().Save();
+  for (const Table::Item& item : price) Spent(item.type, item.id, item.num);
+  return true;
+}
+
+bool BackpackHandle::Take(ItemType type, int32_t id, int64_t num, int64_t uuid) {
   if (num < 0) return false;
   std::vector<ItemInfo>* list = FindList(type);
   if (!list) return false;
@@ -196,12 +223,14 @@ bool BackpackHandle::RemoveItemByType(ItemType type, int32_t id, int64_t num, in
   } else {
     it->num = left;
   }
-  Backpack().Save();
+  return true;
+}
+
+void BackpackHandle::Spent(ItemType type, int32_t id, int64_t num) {
   Refresh(type, id);
   if (type == ItemType::Material) {
     PassHandle::SetTaskSchedule(Table::BattleTaskConditionType::消耗材料, num, static_cast<float>(id), 0, 0);
   }
-  return true;
 }
 
 ItemInfo BackpackHandle::LevelUpEquip(ItemType type, const ItemInfo& piece) {

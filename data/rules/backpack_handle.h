@@ -52,6 +52,10 @@ class BackpackHandle {
   // answers the given piece.
   static ItemInfo AddNewEquipment(const ItemInfo& piece);
   static bool RemoveItemByType(Table::ItemType type, int32_t id, int64_t num, int64_t uuid);
+  // Spends a re-roll's price and counts the re-roll on the piece in one save, so a
+  // stop between the two can never keep one without the other. False, nothing
+  // changed, when the piece is gone or any item of the price is short.
+  static bool PayTraining(Table::ItemType type, int64_t uuid, const std::vector<Table::Item>& price);
   static ItemInfo LevelUpEquip(Table::ItemType type, const ItemInfo& piece);
   static bool LockEquip(Table::ItemType type, const ItemInfo& piece);
   static std::vector<EntryBackPack> ExtractEntries(int32_t num, const std::vector<int32_t>& limit, Table::Quality quality);
@@ -67,6 +71,13 @@ class BackpackHandle {
   static Table::ItemType GetEquipType(int32_t equipmentLevelId);
   // Weapon, Medicine, Necklace or Ring: the types kept as single gear pieces.
   static bool IsEquipmentType(Table::ItemType type);
+
+ private:
+  // Takes a count off an entry, in memory only; false, nothing changed, when it has
+  // too few or is not there.
+  static bool Take(Table::ItemType type, int32_t id, int64_t num, int64_t uuid);
+  // What follows a saved removal: the currency notice and the spending tasks.
+  static void Spent(Table::ItemType type, int32_t id, int64_t num);
 };
 
 }  // namespace data

@@ -199,6 +199,42 @@ TEST_F(BackpackTest, ARerolledPieceIsWrittenBackOntoItsUuid) {
   EXPECT_EQ(weapons.size(), 2u);
 }
 
+TEST_F(BackpackTest, AReRollIsPaidAndCountedInOneSaveOrNotAtAll) {
+  ItemInfo piece = *BackpackHandle::AddNewEquipment(1001);
+  BackpackHandle::AddItemByType(ItemType::Material, Material(1007, 3));
+  BackpackHandle::AddItemByType(ItemType::Material, Material(1001, 500));
+  const std::vector<Table::Item> price = {{ItemType::Material, 1007, 2}, {ItemType::Material, 1001, 300}};
+  // Every save made while paying: the re-roll count and both materials as saved.
+  struct Saved {
+    int32_t count;
+    int64_t stones, gold;
+  };
+  std::vector<Saved> saves;
+  auto kept = SaveRecordHooks::UpCloud;
+  SaveRecordHooks::UpCloud = [&](bool, bool, std::function<void(bool)>) {
+    saves.push_back({BackpackHandle::GetEquipByUUID(piece.uuid)->TrainingNum,
+                     BackpackHandle::GetItemCountByType(ItemType::Material, 1007),
+                     BackpackHandle::GetItemCountByType(ItemType::Material, 1001)});
+  };
+  EXPECT_TRUE(BackpackHandle::PayTraining(ItemType::Weapon, piece.uuid, price));
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].count, 1);
+  EXPECT_EQ(saves[0].stones, 1);
+  EXPECT_EQ(saves[0].gold, 200);
+
+  // Short of stones, a price naming one material twice, a piece not stored: nothing moves.
+  saves.clear();
+  const std::vector<Table::Item> twice = {{ItemType::Material, 1001, 150}, {ItemType::Material, 1001, 150}};
+  EXPECT_FALSE(BackpackHandle::PayTraining(ItemType::Weapon, piece.uuid, price));
+  EXPECT_FALSE(BackpackHandle::PayTraining(ItemType::Weapon, piece.uuid, twice));
+  EXPECT_FALSE(BackpackHandle::PayTraining(ItemType::Weapon, piece.uuid + 1, {{ItemType::Material, 1001, 1}}));
+  EXPECT_FALSE(BackpackHandle::PayTraining(ItemType::Ring, piece.uuid, {{ItemType::Material, 1001, 1}}));
+  SaveRecordHooks::UpCloud = kept;
+  EXPECT_TRUE(saves.empty());
+  EXPECT_EQ(BackpackHandle::GetEquipByUUID(piece.uuid)->TrainingNum, 1);
+  EXPECT_EQ(BackpackHandle::GetItemCountByType(ItemType::Material, 1001), 200);
+}
+
 TEST_F(BackpackTest, MaterialsNeverFillTheBackpack) {
   EXPECT_FALSE(RoleHandle::CheckBackPackFull(ItemType::Material));
   EXPECT_FALSE(RoleHandle::CheckBackPackFull(ItemType::None));
