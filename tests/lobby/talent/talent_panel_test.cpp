@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "battle/level/lobby_manager.h"
 #include "data/rules/backpack_handle.h"
 #include "data/rules/talent_handle.h"
 #include "engine/core/transform.h"
-#include "framework/tasks/async_task.h"
 #include "lobby/lobby_bar/open_page.h"
 #include "lobby/talent/talent_layout.h"
-#include "tests/lobby/lobby_world.h"
+#include "tests/lobby/lobby_page_world.h"
 #include "ui/common/universal_tip.h"
 
 namespace talents {
@@ -55,17 +51,8 @@ TEST(TalentLayout, SpacingNodePlacesAndTheFourLineShapes) {
 
 // The talent page on the built content: tab 0 holds talents 1 to 6 and 13 (which
 // needs 5 and 6), tab 1 talents 7 to 12; the node container is 1000 wide.
-class TalentPageTest : public vesk_test::LobbyWorld {
+class TalentPageTest : public vesk_test::LobbyPageWorld {
  protected:
-  void SetUp() override {
-    LobbyWorld::SetUp();
-    framework::AsyncTask::Init();
-    keeper_ = framework::Create<battle::LobbyManager>();
-  }
-  void TearDown() override {
-    keeper_.reset();
-    LobbyWorld::TearDown();
-  }
   TalentPanelLogic* Open() {
     TalentPanelLogic* page = lobby::OpenPage<TalentPanelRef>(UIType::天赋界面);
     EXPECT_NE(page, nullptr);
@@ -79,12 +66,7 @@ class TalentPageTest : public vesk_test::LobbyWorld {
     return it == page->allTalent.end() ? nullptr : it->second.Get();
   }
   static engine::RectTransform* Rect(engine::Component* c) { return c->GetComponent<engine::RectTransform>(); }
-  // A person's taps: apart by more than a button's double-click window.
-  void TapNode(TalentPanelLogic* page, int id) {
-    Run(0.35);
-    engine::PointerSimulator::TapAt(engine::PointerSimulator::ScreenPointOf(Node(page, id)->gameObject()));
-    Step(2);
-  }
+  void TapNode(TalentPanelLogic* page, int id) { TapOn(Node(page, id)); }
   lobby::TalentPanelInfoRef* Info(TalentPanelLogic* page) { return page->viewRef->infoP.Get(); }
   float BoxHeight(TalentPanelLogic* page) { return Info(page)->obj->rect().height; }
   void Give(int32_t id, int64_t num) { data::BackpackHandle::AddItemByItem({ItemType::Material, id, num}); }
@@ -95,13 +77,7 @@ class TalentPageTest : public vesk_test::LobbyWorld {
   std::string NewestTip() {
     return ui::ToolControler::tipsList.empty() ? "" : ui::ToolControler::tipsList.front()->text->text();
   }
-  void Learn(lobby::TalentPanelInfoRef* info) {
-    Run(0.35);
-    engine::PointerSimulator::TapAt(engine::PointerSimulator::ScreenPointOf(info->buyButton->gameObject()));
-    Step(2);
-  }
-
-  std::shared_ptr<battle::LobbyManager> keeper_;
+  void Learn(lobby::TalentPanelInfoRef* info) { TapOn(info->buyButton.Get()); }
 };
 
 TEST_F(TalentPageTest, TheTreeIsBuiltAtTheEndOfTheFrameOnceEachTimeItOpens) {
@@ -145,8 +121,7 @@ TEST_F(TalentPageTest, TheTreeIsBuiltAtTheEndOfTheFrameOnceEachTimeItOpens) {
   EXPECT_FALSE(page->viewRef->con[1]->gameObject()->activeInHierarchy());
   EXPECT_FALSE(page->viewRef->changeButtonList[0]->interactable());
   EXPECT_TRUE(page->viewRef->changeButtonList[1]->interactable());
-  engine::PointerSimulator::TapAt(engine::PointerSimulator::ScreenPointOf(page->viewRef->changeButtonList[1]->gameObject()));
-  Step(2);
+  TapOn(page->viewRef->changeButtonList[1].Get());
   EXPECT_TRUE(page->viewRef->con[1]->gameObject()->activeInHierarchy());
   EXPECT_FALSE(page->viewRef->con[0]->gameObject()->activeInHierarchy());
 }
