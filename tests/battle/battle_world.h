@@ -40,6 +40,7 @@
 #include "support/engine_fixture.h"
 #include "tests/battle/bare_level.h"
 #include "support/temp_dir.h"
+#include "tests/battle/battle_boot.h"
 #include "tests/data/store/quiet_sdk.h"
 
 namespace vesk_test {
@@ -68,17 +69,7 @@ class BattleWorld : public EngineTest {
     engine::Random::SetSource(std::make_shared<engine::RandomSource>(11));
     platform::SdkFuc::Instance = &sdk_;
 
-    engine::SceneManager::SetBuildScenes({"Init"});
-    engine::SceneManager::RegisterScene("Init", [](engine::Scene*) {
-      auto* cam = engine::GameObject::Create("UICamera");
-      cam->SetTag("UICamera");
-      cam->transform()->SetPosition({0, 0, -10});
-      cam->AddComponent<engine::Camera>()->SetOrthographicSize(9.6f);
-      engine::GameObject::Create("Canvas")->AddComponent<framework::Kernel>();
-    });
-    engine::Scene* untitled = engine::SceneManager::GetActiveScene();
-    engine::SceneManager::SetActiveScene(engine::SceneManager::LoadScene("Init"));
-    eng().DestroyScene(untitled);
+    OpenBattleScene(eng());
     camera = framework::SceneManager::BaseCamera();
 
     EXPECT_TRUE(data::ConfigHandle::DeserializeData());
@@ -89,13 +80,7 @@ class BattleWorld : public EngineTest {
     store_ = framework::Create<data::DataBase>();
     store_->Init();
 
-    global = engine::GameObject::Find("Canvas")->AddComponent<data::Global>();
-    data::Global::instance = global;
-    global->gameMode = data::GameMode::Battle;
-    const auto& consts = config().GetConsts();
-    global->Border = {consts.Border[0], consts.Border[1], consts.Border[2], consts.Border[3]};
-    global->DestructiblesBorder = {consts.DestructiblesBorder[0], consts.DestructiblesBorder[1],
-                                   consts.DestructiblesBorder[2], consts.DestructiblesBorder[3]};
+    global = MakeBattleGlobal();
     engine::GameObject::Create("Ammo");
 
     using battle::BattleScreens;

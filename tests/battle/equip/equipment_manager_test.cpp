@@ -126,6 +126,7 @@ TEST_F(LoadoutTest, AnEvolutionConsumesTheFirstWeaponWhosePartnerIsOwned) {
     std::function<void()> own;
     int32_t evolved;  // 0: none
     std::vector<int32_t> consumed;
+    std::vector<int32_t> into = {kEvolvedGun};
   };
   const std::vector<Case> cases = {
       {"a passive by its resource id", 3, [&] { Gain(3, 2); }, kEvolvedGun, {kGun}},
@@ -141,13 +142,14 @@ TEST_F(LoadoutTest, AnEvolutionConsumesTheFirstWeaponWhosePartnerIsOwned) {
       {"a weapon at the wrong level", kOtherGun * 100 + 2, [&] { loadout->AddActiveSkill(kOtherGun); }, 0, {}},
       {"the weapon itself, used up once", kGun * 100 + 1, [] {}, kEvolvedGun, {kGun}},
       {"no partner at all", 7, [] {}, 0, {}},
+      {"a row that evolves into nothing", 3, [&] { Gain(3, 1); }, 0, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     loadout->ResetSkill();
     loadout->activeSkillConsumeList.clear();
     GunRow(kGun, 1).synthesis = c.synthesis;
-    GunRow(kGun, 1).compositetarget = {kEvolvedGun};
+    GunRow(kGun, 1).compositetarget = c.into;
     loadout->AddActiveSkill(kGun);
     c.own();
     std::vector<int32_t> before = Ids(loadout->activeSkillList);

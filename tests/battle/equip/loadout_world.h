@@ -29,48 +29,12 @@ class LoadoutWorld : public BattleWorld {
       if (a.x == b.x && a.y == b.y) return std::nanf("");
       return static_cast<float>(std::atan2(b.x - a.x, b.y - a.y) * 57.29578);
     };
-    for (int32_t id : {kGun, kEvolvedGun, kOtherGun}) {
-      data::Table::SkillResourcesDefine gun;
-      gun.ID = id;
-      gun.maxLevel = 3;
-      gun.name = "样品枪" + std::to_string(id);
-      gun.icon = "Weapon_10001";
-      gun.towards = {100, 1};
-      gun.sprite = "SampleGun";
-      gun.prefabs = {"SampleAmmo"};
-      Put(tables().SkillResources, gun);
-      for (int32_t level = 1; level <= 3; ++level) {
-        data::Table::ActiveSkillDefine row;
-        row.ID = id * 100 + level;
-        row.level = level;
-        row.resourceId = id;
-        row.attack = 10.0f * static_cast<float>(level);
-        row.cd = 1;
-        row.duration = 2;
-        row.projectileSpeed = 6;
-        row.projectileNum = 1;
-        row.distanceKnockback = 0.5f;
-        Put(tables().ActiveSkill, row);
-      }
-    }
-    Reindex();
-    shot_ = engine::Template::Parse("SampleAmmo", kSampleAmmoTemplate);
-    framework::ObjectPool::CreatePool("SampleAmmo", shot_.get(), 0);
+    AddSampleGunRows(tables(), {kGun, kEvolvedGun, kOtherGun});
+    shot_ = MakeSampleAmmoPool();
   }
   ~LoadoutWorld() override { battle::BattleScreens::ComputingAngle = nullptr; }
 
   static data::Table::Config& tables() { return *data::ConfigHandle::Config(); }
-  // Replaces the row of that key or appends it; call Reindex() after the changes
-  // and before the battle starts.
-  template <class Row>
-  static Row& Put(std::vector<Row>& rows, const Row& row) {
-    constexpr auto key = data::Table::TableTraits<Row>::keyMember;
-    for (Row& r : rows) {
-      if (r.*key == row.*key) return r = row;
-    }
-    return rows.emplace_back(row);
-  }
-  static void Reindex() { tables().BuildIndexes(); }
   // Rows to change in place (also once the battle runs: the rows stay where they are).
   static data::Table::ActiveSkillDefine& GunRow(int32_t id, int32_t level) {
     return const_cast<data::Table::ActiveSkillDefine&>(*tables().FindActiveSkillByID(id * 100 + level));

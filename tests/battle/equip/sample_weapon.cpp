@@ -1,5 +1,7 @@
 #include "tests/battle/equip/sample_weapon.h"
 
+#include <string>
+
 #include "battle/entity/entity_ui.h"
 #include "battle/equip/equipment_manager.h"
 #include "battle/level/battle_tools.h"
@@ -17,6 +19,54 @@ const char* const kSampleAmmoTemplate = R"({
     {"type": "CircleCollider2D", "fields": {"radius": 0.25, "isTrigger": true}}
   ]
 })";
+
+namespace {
+template <class Row>
+void Put(std::vector<Row>& rows, const Row& row) {
+  constexpr auto key = data::Table::TableTraits<Row>::keyMember;
+  for (Row& r : rows) {
+    if (r.*key == row.*key) {
+      r = row;
+      return;
+    }
+  }
+  rows.push_back(row);
+}
+}  // namespace
+
+void AddSampleGunRows(data::Table::Config& tables, std::initializer_list<int32_t> ids) {
+  for (int32_t id : ids) {
+    data::Table::SkillResourcesDefine gun;
+    gun.ID = id;
+    gun.maxLevel = 3;
+    gun.name = "样品枪" + std::to_string(id);
+    gun.icon = "Weapon_10001";
+    gun.towards = {100, 1};
+    gun.sprite = "SampleGun";
+    gun.prefabs = {"SampleAmmo"};
+    Put(tables.SkillResources, gun);
+    for (int32_t level = 1; level <= 3; ++level) {
+      data::Table::ActiveSkillDefine row;
+      row.ID = id * 100 + level;
+      row.level = level;
+      row.resourceId = id;
+      row.attack = 10.0f * static_cast<float>(level);
+      row.cd = 1;
+      row.duration = 2;
+      row.projectileSpeed = 6;
+      row.projectileNum = 1;
+      row.distanceKnockback = 0.5f;
+      Put(tables.ActiveSkill, row);
+    }
+  }
+  tables.BuildIndexes();
+}
+
+std::shared_ptr<engine::Template> MakeSampleAmmoPool() {
+  std::shared_ptr<engine::Template> shot = engine::Template::Parse("SampleAmmo", kSampleAmmoTemplate);
+  framework::ObjectPool::CreatePool("SampleAmmo", shot.get(), 0);
+  return shot;
+}
 
 void SampleGun::Attack() {
   CreatAmmo();

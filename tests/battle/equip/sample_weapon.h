@@ -5,10 +5,14 @@
 // enemy it meets and goes back to its pool, or runs out after the weapon's duration.
 // It is written the way a weapon family is written.
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "battle/equip/active_skill_base.h"
 #include "battle/equip/equip_ammo_base.h"
+#include "data/tables/config.h"
+#include "engine/templates/template.h"
 
 namespace vesk_test {
 
@@ -37,5 +41,12 @@ class SampleAmmoLogic : public battle::EquipAmmoBaseLogic {
 // The shot's object template: the view, a trigger circle of radius 0.25, dicType 1
 // (pushed away from the shot).
 extern const char* const kSampleAmmoTemplate;
+
+// Rows of sample guns of these resource ids, in place of any rows of those ids:
+// three levels each with attack 10 per level, cd 1, duration 2, speed 6, one shot
+// and knockback 0.5, aimed at the nearest enemy. The indexes are built again.
+void AddSampleGunRows(data::Table::Config& tables, std::initializer_list<int32_t> ids);
+// The shot's pool "SampleAmmo"; the template must outlive the pool.
+std::shared_ptr<engine::Template> MakeSampleAmmoPool();
 
 }  // namespace vesk_test
