@@ -16,15 +16,16 @@ using battle::BonusRow;
 using engine::Vector3;
 using State = ActiveSkillBase::StateEnum;
 
-// Counts its attacks; ends each at once unless told to hold it.
+// Counts its attacks and amulets; ends each attack at once unless told to hold it.
 class CountingGun : public ActiveSkillBase {
  public:
-  int attacks = 0;
+  int attacks = 0, amulets = 0;
   bool finish = true;
   void Attack() override {
     ++attacks;
     if (finish) AttackOver();
   }
+  void Amulet() override { ++amulets; }
 };
 VESK_REGISTER_TYPE(CountingGun, ActiveSkillBase);
 
@@ -123,7 +124,11 @@ TEST_F(WeaponTest, AWeaponAttacksOncePerCooldownAndWaitsForItsAttackToEnd) {
   Run(5);
   EXPECT_EQ(gun->attacks, 3);
   EXPECT_EQ(gun->state, State::攻击) << "held until the family ends it";
+  loadout->Amulet();
+  EXPECT_EQ(gun->amulets, 1) << "the hero's hit reaches a weapon while it attacks";
   gun->AttackOver();
+  loadout->Amulet();
+  EXPECT_EQ(gun->amulets, 1) << "not while it cools down";
   EXPECT_EQ(gun->state, State::冷却);
   EXPECT_FLOAT_EQ(gun->cd, 1);
 
