@@ -142,7 +142,9 @@ TEST_F(CodexTest, AMetEvolvedWeaponShowsItsBaseAndTheBasesPartner) {
     const bool met = c.container == 3 ? IllustrationHandle::CheckIllustration(c.id, 1)
                                       : IllustrationHandle::CheckIllustration(c.id, 0);
     EXPECT_EQ(info.suo->activeSelf(), !met);
-    if (!met) EXPECT_EQ(info.infoT->text(), "?");
+    if (!met) {
+      EXPECT_EQ(info.infoT->text(), "?");
+    }
   }
   TapOn(CellOf(page, 0, 10001));
   EXPECT_EQ(info.nameT->text(), LocalizedTextManager::Translation(config.GetSkillResourcesByID(10001)->name, 42));
