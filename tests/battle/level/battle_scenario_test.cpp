@@ -138,6 +138,7 @@ TEST_F(BattleScenarioTest, TheBotWinsTheFirstChapterLevel) {
 
 TEST_F(BattleScenarioTest, AHeroThatNeitherFightsNorRunsLosesTheFirstChapterLevel) {
   Play(101);
+  battle::EquipmentManager::instance->ResetSkill();  // without its default weapon
   PlayOut(300, false);
   ASSERT_EQ(results, std::vector<bool>{false});
   EXPECT_EQ(level->deathEnmeyNumber, 0);
