@@ -5,6 +5,7 @@
 #include "data/rules/backpack_handle.h"
 #include "data/rules/role_handle.h"
 #include "data/tables/config_handle.h"
+#include "lobby/role/role_info_panel.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "ui/base/ui_pair.h"
@@ -84,6 +85,11 @@ void EquipmentComparisonPopLogic::SetData(const data::ItemInfo& originalEquip, c
 
 void EquipmentComparisonPopLogic::EquipClick() {
   data::RoleHandle::SetRoleEquip(itemType, newEquip.uuid);
+  if (RoleInfoPanelLogic* details = RoleInfoPanelLogic::Open()) {
+    details->UpAttributes();
+    details->UpEquip();
+    details->ChangeBackPack(0, itemType);
+  }
   CloseOnClick();
 }
 

@@ -15,6 +15,7 @@
 #include "lobby/equipment/equipment_refund.h"
 #include "lobby/equipment/equipment_training_details_pop.h"
 #include "lobby/lobby_bar/open_page.h"
+#include "lobby/role/role_info_panel.h"
 #include "platform/sdk/sdk_fuc.h"
 #include "ui/base/ui_pair.h"
 #include "ui/common/localized_text_manager.h"
@@ -289,6 +290,11 @@ void EquipmentDetailsPopLogic::EquipClick(EquipmentDetailsPopRef* pop) {
   if (!self || !self->equipRes) return;
   const ItemType type = self->equipRes->type;
   data::RoleHandle::SetRoleEquip(type, self->equip.uuid);
+  if (RoleInfoPanelLogic* details = RoleInfoPanelLogic::Open()) {
+    details->UpAttributes();
+    details->UpEquip();
+    details->ChangeBackPack(0, type);
+  }
   if (BackPackPanelLogic* backpack = Backpack()) backpack->OnClick(type, false);
   self->Refill(false);
 }
@@ -307,6 +313,12 @@ void EquipmentDetailsPopLogic::LevelUpClick(EquipmentDetailsPopRef* pop) {
   self->equip = data::BackpackHandle::LevelUpEquip(type, self->equip);
   data::PassHandle::SetTaskSchedule(data::Table::BattleTaskConditionType::装备升级, 1, 0, 0, 0);
   if (platform::SdkBase* sdk = platform::SdkFuc::Instance) sdk->LogEvent("UpgradeEquipment", "1", "1");
+  if (RoleInfoPanelLogic* details = RoleInfoPanelLogic::Open()) {
+    details->UpAttributes();
+    details->UpEquip();
+    details->UpPreset();
+    details->ChangeBackPack(0, type);
+  }
   self->Refill(true);
   if (EquipmentDetailsPopRef* view = self->viewRef.Get(); view && self->equipData) {
     if (self->equipData->hp > old.hp) SetShown(view->hpUpTex, true);
