@@ -18,6 +18,9 @@ class LobbyPageWorld : public LobbyWorld {
     keeper_ = framework::Create<battle::LobbyManager>();
   }
   void TearDown() override {
+    // Disposed, not only dropped: disposing clears the keeper's static handle,
+    // which the next test would otherwise find pointing at freed memory.
+    if (keeper_) keeper_->Dispose();
     keeper_.reset();
     LobbyWorld::TearDown();
   }
