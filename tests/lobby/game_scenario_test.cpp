@@ -181,6 +181,7 @@ TEST_F(GameScenarioTest, ARewardClosedInTheLobbyFliesToTheGoldCounter) {
   Boot();
   ASSERT_TRUE(StepUntil([this] { return InBattle(); }));
   data::RoleHandle::SaveNovice(1);
+  data::RoleHandle::SaveNovice(2);  // past the lobby's tutorial, whose overlay would hold the tap back
   Global::instance->EndGame("Battle_1");
   ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
   ASSERT_NE(battle::LobbyManager::instance, nullptr);

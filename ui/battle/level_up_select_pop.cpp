@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/type_registry.h"
 #include "engine/text/format.h"
+#include "framework/pool/object_management.h"
 #include "framework/time/time.h"
 #include "platform/sdk/sdk_fuc.h"
 #include "ui/base/ui_pair.h"
@@ -71,18 +72,6 @@ void Shown(const engine::Ref<T>& r, bool shown) {
       c->gameObject()->SetActive(shown);
     }
   }
-}
-
-template <class T>
-bool IsShown(const engine::Ref<T>& r) {
-  if (T* c = r.Get()) {
-    if constexpr (std::is_same_v<T, engine::GameObject>) {
-      return c->activeSelf();
-    } else {
-      return c->gameObject()->activeSelf();
-    }
-  }
-  return false;
 }
 
 void GiveDiamonds() {
@@ -223,7 +212,8 @@ void LevelUpSelectPopLogic::UpSelectItem(bool isAD) {
     if (!card) continue;
     const bool gold = showEquip.empty() && i == 0;
     const bool shown = gold || i < showEquip.size();
-    card->gameObject()->SetActive(shown);
+    // Through the framework, so a card first shown now gets its logic.
+    framework::ObjectManagement::SetActive(card->gameObject(), shown);
     if (!shown || !card->logic) continue;
     card->logic->SetData(gold ? kGold : showEquip[i], this);
     if (i == 3 && card->bg) {

@@ -13,7 +13,6 @@ engine::Rect CutoutMask::HoleRect() const {
   engine::RectTransform* self = rectTransform();
   engine::RectTransform* t = target_.Get();
   if (!self || !t) return {};
-  engine::Rect own = self->rect();
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (const engine::Vector3& w : t->GetWorldCorners()) {
     engine::Vector3 l = self->InverseTransformPoint(w);
@@ -22,11 +21,6 @@ engine::Rect CutoutMask::HoleRect() const {
     x1 = std::max(x1, l.x);
     y1 = std::max(y1, l.y);
   }
-  // A hole reaching past the mask is cut to it, so the dark parts never turn inside out.
-  x0 = std::clamp(x0, own.xMin(), own.xMax());
-  x1 = std::clamp(x1, own.xMin(), own.xMax());
-  y0 = std::clamp(y0, own.yMin(), own.yMax());
-  y1 = std::clamp(y1, own.yMin(), own.yMax());
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -59,6 +53,10 @@ void CutoutMask::OnDraw(engine::RenderContext& ctx) {
     return;
   }
   engine::Rect h = HoleRect();
+  // A hole reaching past the mask is cut to it, so the dark bands never turn inside out.
+  const float x0 = std::clamp(h.xMin(), r.xMin(), r.xMax()), x1 = std::clamp(h.xMax(), r.xMin(), r.xMax());
+  const float y0 = std::clamp(h.yMin(), r.yMin(), r.yMax()), y1 = std::clamp(h.yMax(), r.yMin(), r.yMax());
+  h = {x0, y0, x1 - x0, y1 - y0};
   // Four bands round the hole: below, above, left and right of it.
   const engine::Rect parts[4] = {{r.xMin(), r.yMin(), r.width, h.yMin() - r.yMin()},
                                  {r.xMin(), h.yMax(), r.width, r.yMax() - h.yMax()},

@@ -101,6 +101,7 @@ TEST_F(LobbyBarTest, ChangePageClosesTheOldPagesAndRepeatsCloseOnlyThePageOnTop)
 }
 
 TEST_F(LobbyBarTest, AFreshBarOpensHomeAndTappingEachButtonSwitchesThePage) {
+  data::RoleHandle::SaveNovice(2);  // past the lobby's tutorial, whose overlay holds the other buttons back
   TopPanelRef* bar = OpenBar();
   EXPECT_EQ(OpenPages(), (std::set<int>{1}));
   for (int page : {0, 1, 3, 4, 2}) {
@@ -163,6 +164,7 @@ class RecordingGuide : public data::NoviceGuide {
 
 TEST_F(LobbyBarTest, TheHeroesTutorialStepPointsAtTheHeroesButtonATenthOfASecondAfterSetData) {
   RecordingGuide guide;
+  auto overlay = data::NoviceGuide::Provider;
   data::NoviceGuide::Provider = [&guide] { return &guide; };
   framework::Time::Pause();  // the step is timed on unscaled time
   TopPanelRef* bar = OpenBar();
@@ -182,10 +184,11 @@ TEST_F(LobbyBarTest, TheHeroesTutorialStepPointsAtTheHeroesButtonATenthOfASecond
   Run(0.2);
   EXPECT_EQ(guide.targets.size(), 1u);
   framework::Time::Continue();
-  data::NoviceGuide::Provider = nullptr;
+  data::NoviceGuide::Provider = overlay;
 }
 
 TEST_F(LobbyBarTest, OneBottomBarIsRaisedAndTheQualityMarksFollowTheBackpackSelection) {
+  data::RoleHandle::SaveNovice(2);  // past the lobby's tutorial, whose overlay holds the other buttons back
   TopPanelRef* bar = OpenBar();
   auto y = [&](int i) { return bar->downPanelList[i]->transform()->localPosition().y; };
   EXPECT_EQ(y(0), TopPanelLogic::kBarUp);
