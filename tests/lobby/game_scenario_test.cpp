@@ -251,6 +251,7 @@ TEST_F(GameScenarioTest, TheLobbyOpensOnTheHomePageUnderTheBarWithItsCounters) {
   ASSERT_TRUE(StepUntil([this] { return InBattle() && battle::LevelManager::instance &&
                                         battle::LevelManager::instance->HasLevelRow(); }));
   data::RoleHandle::SaveNovice(1);
+  data::RoleHandle::SaveNovice(2);  // past the lobby's tutorial, whose overlay would darken the picture
   data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1001, 123456});
   data::BackpackHandle::AddItemByItem({data::Table::ItemType::Material, 1002, 880});
   Global::instance->EndGame("Battle_1");

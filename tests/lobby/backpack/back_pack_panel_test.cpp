@@ -109,6 +109,7 @@ TEST_F(BackPackPanelTest, AGearCellShowsItsLevelAndMarksAndOpensItsDetails) {
 }
 
 TEST_F(BackPackPanelTest, MultiSelectRefusesLockedAndEquippedPiecesAndSelectsByQualityOverEveryType) {
+  data::RoleHandle::SaveNovice(2);  // past the lobby's tutorial, whose overlay holds other taps back
   data::ItemInfo worn = Piece(1101);
   data::ItemInfo locked = Piece(1102);
   data::BackpackHandle::LockEquip(ItemType::Weapon, locked);

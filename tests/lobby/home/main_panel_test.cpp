@@ -253,6 +253,7 @@ TEST_F(HomePageTest, ThePassGlowsForAReachedRewardOrAFinishedTask) {
 }
 
 TEST_F(HomePageTest, EntriesOpenTheirPagesAndTheEndlessLockTakesItsPresses) {
+  data::RoleHandle::SaveNovice(2);  // past the lobby's tutorial, whose overlay holds other taps back
   OpenLobby();
   struct Case {
     const char* button;
