@@ -85,7 +85,10 @@ TEST_F(FightPanelTest, TheClockCountsDownALevelAndUpAnEndlessRun) {
 
   PlayBattle(101);  // maxTime 300
   ShieldHero();
-  Run(30.7);
+  Run(12.5);
+  EXPECT_GT(level->passTime, 1);
+  EXPECT_EQ(Text(Hud()->timeT), FightPanelLogic::ClockText(300 - level->passTime)) << "the battle pushes its clock";
+  Hud()->logic->SetTime(30.7f, false);
   EXPECT_EQ(Text(Hud()->timeT), "04:29");
   Hud()->logic->SetTime(3600, true);
   EXPECT_EQ(Text(Hud()->timeT), "60:00");
