@@ -51,6 +51,9 @@ class EquipAmmoBaseRef : public framework::UIBehaviour {
   using HitCall = std::function<void(EntityUI* target)>;
 
   DicType dicType = DicType::子弹朝向;
+  // The logic Bind linked to this view, whatever its family: for code that meets
+  // another weapon's projectile.
+  engine::Ref<EquipAmmoBaseLogic> baseLogic;
 
   // Hits a normal enemy with the weapon's damage against its kind, the level row's
   // knockback and the push direction of dicType; then `hitCall`. Anything else (no
@@ -121,6 +124,7 @@ Logic* EquipAmmoBaseRef::Bind(engine::Ref<Logic>& logic) {
   if (!logic) logic = AddComponent<Logic>();
   Logic* l = logic.Get();
   l->baseViewRef = this;
+  baseLogic = l;
   l->viewRef = static_cast<decltype(l->viewRef.Get())>(this);
   return l;
 }
