@@ -165,8 +165,15 @@ TEST_F(RolePanelTest, BuyingWithGoldSpendsOnlyThatPriceAndScrollsToTheHero) {
   ASSERT_TRUE(data::RoleHandle::GetRoleInfo(3));
   EXPECT_EQ(data::RoleHandle::GetRoleInfo(3)->rank, 1);
   EXPECT_EQ(Ids(page)[2], 3) << "among the owned heroes now";
-  EXPECT_NE(Shown(page, 3), nullptr) << "the list scrolled to its card";
+  MainPanelRoleSelectRef* bought = Shown(page, 3);
+  ASSERT_NE(bought, nullptr) << "the list scrolled to its card";
   EXPECT_EQ(page->animID, -1);
+  EXPECT_TRUE(bought->animator->GetCurrentAnimatorStateInfo(0).IsName("Show")) << "its card appears";
+  EXPECT_TRUE(Shown(page, 1)->animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  Run(0.6);
+  page->Up();  // a plain refresh plays nothing again
+  Step(2);
+  EXPECT_TRUE(Shown(page, 3)->animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 
   // A hero priced in fragments and diamonds: the diamonds buy it alone.
   Give(kDiamond, 100);
