@@ -8,6 +8,8 @@
 
 #include "data/rules/backpack_handle.h"
 #include "tests/ui/battle/battle_screens_world.h"
+#include "ui/battle/fight_panel.h"
+#include "ui/battle/hud_items.h"
 #include "ui/common/localized_text_manager.h"
 
 namespace uibattle {
@@ -154,6 +156,11 @@ TEST_F(LevelUpSelectTest, ALevelUpInAWavePausesTheBattleOffersCardsAndResumes) {
   const std::vector<LevelUpSelectItemRef*> cards = Cards(pop);
   ASSERT_GE(offer.size(), 3u);
   ASSERT_EQ(cards.size(), offer.size());
+  Pool upgrade, fresh;
+  LevelUpSelectPopLogic::BuildPools(LevelUpSelectPopLogic::CurrentState(), upgrade, fresh);
+  std::set<int32_t> allowed = Ids(upgrade);
+  allowed.merge(Ids(fresh));
+  for (int32_t id : offer) EXPECT_TRUE(allowed.count(id)) << "offered " << id;
   std::size_t passive = offer.size();
   for (std::size_t i = 0; i < cards.size(); ++i) {
     const auto* row = config().GetSkillResourcesByID(offer[i]);
@@ -205,6 +212,36 @@ TEST_F(LevelUpSelectTest, TheGoldCardStandsInWhenNothingCanBeOffered) {
   EXPECT_EQ(level->goldNum(), gold + 10);
   EXPECT_EQ(Loadout().activeSkillList.size(), weapons);
   EXPECT_EQ(Loadout().generalSkillList.size(), passives);
+}
+
+// A weapon card gives the hero that weapon (its class now exists), shown in the HUD's weapon slots.
+TEST_F(LevelUpSelectTest, AWeaponCardTakenArmsTheHero) {
+  PlayBattle(101);
+  ShieldHero();
+  constexpr int32_t kFrostArrow = 10041;
+  ASSERT_EQ(Loadout().GetEquipLevel(kFrostArrow), 0);
+  LevelUpSelectPopRef* pop = LevelUpAndWait();
+  ASSERT_NE(pop, nullptr);
+  pop->logic->showEquip = {kFrostArrow};
+  pop->logic->UpSelectItem(false);
+  ASSERT_EQ(Cards(pop).size(), 1u);
+  EXPECT_TRUE(Cards(pop)[0]->zhudong->activeSelf());
+  const std::size_t weapons = Loadout().activeSkillList.size();
+  Run(0.5);
+  Tap(CardPath(0));
+  ASSERT_EQ(Loadout().activeSkillList.size(), weapons + 1);
+  EXPECT_EQ(Loadout().GetEquipLevel(kFrostArrow), 1);
+  EXPECT_TRUE(Loadout().generalSkillList.empty());
+
+  auto* hud = Active<ui::FightPanelRef>(UIType::战斗界面);
+  ASSERT_NE(hud, nullptr);
+  int shown = 0;
+  engine::Transform* panel = hud->activeSkillPanel.Get();
+  for (int i = 0; i < panel->childCount(); ++i) {
+    auto* slot = panel->GetChild(i)->gameObject()->GetComponent<ui::SkillItemRef>();
+    shown += slot && slot->gameObject()->activeSelf() && slot->id == kFrostArrow ? 1 : 0;
+  }
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(LevelUpSelectTest, ReRollsAndSkipsCountAndAdvertsKeepTheOffer) {
