@@ -157,6 +157,12 @@ std::unique_ptr<DataBase::DataSave> DataBase::DataSave::FromArchive(const std::s
   } catch (const std::exception& e) {
     return fail(e.what());
   }
+  // A save that never started, of a layout this build does not know, or with counters
+  // below zero is not a player's progress.
+  const BaseInfo& base = save->baseInfo;
+  if (base.version < 1 || base.version > BaseInfo{}.version) return fail("the archive's save version is unknown");
+  if (!UsableRecord(base)) return fail("the archive has no first-start time");
+  if (base.UpCloudCount < 0 || base.UpCloudTime < 0) return fail("the archive's cloud counters are below zero");
   return save;
 }
 

@@ -36,6 +36,7 @@ bool PlatformSetting::Parse(const std::string& json, PlatformSetting& out) {
   str("desIv", out.desIv);
   str("rankingId", out.rankingId);
   str("appIdentifier", out.appIdentifier);
+  str("contactUrl", out.contactUrl);
   if (j.contains("requestTimeout") && j["requestTimeout"].is_number_integer()) {
     out.requestTimeout = j["requestTimeout"].get<int>();
   }

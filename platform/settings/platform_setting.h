@@ -18,6 +18,7 @@ struct PlatformSetting {
   std::string desIv;    // the 8-byte answer-decryption IV, as 16 hex digits
   std::string rankingId;
   std::string appIdentifier = "com.mirel.vesk";
+  std::string contactUrl;  // the players' contact page, opened from the settings
   int requestTimeout = 15;  // seconds
 
   // The loaded settings (read once from the resource; defaults when it is missing).

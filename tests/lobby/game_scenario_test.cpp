@@ -30,7 +30,7 @@
 #include "lobby/home/main_panel.h"
 #include "lobby/lobby_bar/top_panel.h"
 #include "platform/server/orvik_service.h"
-#include "tests/platform/server/platform_fixture.h"
+#include "tests/lobby/game_world.h"
 #include "ui/common/localized_text_manager.h"
 #include "ui/common/logo_panel.h"
 #include "ui/common/prompt_pop.h"
@@ -45,53 +45,7 @@ using data::Global;
 using framework::UIManager;
 using framework::UIType;
 
-class GameScenarioTest : public vesk_test::PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    framework::Runtime::Refresh();  // the save paths follow this test's folder
-    engine::AudioOutput::UseNullOutput();
-    Fresh();
-  }
-  void TearDown() override {
-    if (running_) lobby::GameProgram::Stop(eng());
-    framework::Time::Continue();
-    PlatformTest::TearDown();
-    framework::Runtime::Refresh();
-  }
-
-  // Process-wide services start from scratch, as in a new process.
-  static void Fresh() {
-    framework::SceneManager::ResetForTests();
-    UIManager::ResetForTests();
-    framework::AudioManager::ResetForTests();
-    framework::AssetsManager::Shutdown();
-  }
-  void Boot() {
-    ASSERT_TRUE(lobby::GameProgram::Start(eng()));
-    running_ = true;
-  }
-  // Quits the way the program does (unless the test did), then starts a new engine
-  // on the same folder (after `between`, which may change the files).
-  void Restart(const std::function<void()>& between = {}) {
-    if (running_) lobby::GameProgram::Stop(eng());
-    running_ = false;
-    platform::OrvikService::Shutdown();
-    engine_.reset();
-    framework::FileHelper::Shutdown();
-    if (between) between();
-    engine::EngineConfig cfg;
-    cfg.clock = clock_;
-    engine_ = std::make_unique<engine::Engine>(cfg);
-    Fresh();
-    Boot();
-  }
-  bool InBattle() { return Global::instance && Global::instance->gameMode == GameMode::Battle; }
-  lobby::TopPanelRef* LobbyBar() { return UIManager::GetActiveUI<lobby::TopPanelRef>(UIType::顶部界面); }
-  std::string SaveFile(const std::string& name) const { return dir_.path() + "/Data/" + name; }
-
-  bool running_ = false;
-};
+class GameScenarioTest : public vesk_test::GameWorld {};
 
 TEST_F(GameScenarioTest, ANewPlayerReachesTheTutorialBattleAndTheNextRunTheLobby) {
   Boot();

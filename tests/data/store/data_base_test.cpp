@@ -253,6 +253,10 @@ TEST_F(DataBaseTest, AnArchiveMissingARecordIsRefused) {
       {"missing record", [](SaveJson& j) { j.erase("passInfo"); }},
       {"wrong kind", [](SaveJson& j) { j["baseInfo"]["firstTime"] = "soon"; }},
       {"not an object", [](SaveJson& j) { j = SaveJson::array(); }},
+      {"empty object", [](SaveJson& j) { j = SaveJson::object(); }},
+      {"never started", [](SaveJson& j) { j["baseInfo"]["firstTime"] = 0; }},
+      {"unknown version", [](SaveJson& j) { j["baseInfo"]["version"] = 2; }},
+      {"negative upload count", [](SaveJson& j) { j["baseInfo"]["UpCloudCount"] = -1; }},
       {"nested too deep", [](SaveJson& j) {
          SaveJson deep = SaveJson::array();
          for (int i = 0; i < 100; ++i) deep = SaveJson::array({deep});
