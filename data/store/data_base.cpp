@@ -307,7 +307,9 @@ void DataBase::SaveAll(bool isUp) {
 
 void DataBase::SetData(std::unique_ptr<DataSave> save) {
   if (!save) return;
-  // The files replaced by a restored archive stay next to it.
+  // The files replaced by a restored archive stay next to it, with the writes still
+  // queued (the latest progress) landed first: the new save's writes would drop them.
+  framework::FileHelper::Queue().WaitIdle();
   for (const auto& entry : productionEnvironment) CopyAside(entry.second, ".old");
   data = std::move(save);
   Adopt();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -286,6 +287,21 @@ TEST_F(DataBaseTest, SetDataReplacesTheSaveAndKeepsTheOldFilesAside) {
   store_->SetData(std::move(restored));
   EXPECT_EQ(RoleHandle::GetUseRole(), 42);
   EXPECT_EQ(ReadRaw(SaveFile("r.dat.old")), oldRole);
+  EXPECT_NE(ReadRaw(SaveFile("r.dat")).find("\"roleID\":42"), std::string::npos);
+}
+
+TEST_F(DataBaseTest, TheFilesKeptAsideHoldTheWritesStillQueued) {
+  MakeStore(true);
+  store_->SaveAll(false);
+  // A write waiting behind a slow one when the archive arrives.
+  framework::FileHelper::Queue().ExecuteAsync([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+  store_->GetData().roleInfo.player.roleID = 7;
+  store_->GetData().roleInfo.Save();
+  auto restored = std::make_unique<DataBase::DataSave>();
+  restored->roleInfo.player.roleID = 42;
+  store_->SetData(std::move(restored));
+  framework::FileHelper::Queue().WaitIdle();
+  EXPECT_NE(ReadRaw(SaveFile("r.dat.old")).find("\"roleID\":7"), std::string::npos);
   EXPECT_NE(ReadRaw(SaveFile("r.dat")).find("\"roleID\":42"), std::string::npos);
 }
 

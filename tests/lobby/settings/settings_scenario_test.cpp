@@ -97,11 +97,10 @@ TEST_F(SettingsScenarioTest, CloudButtonsAgainstTheLocalGameServer) {
   EXPECT_EQ(Files(), files);
   EXPECT_TRUE(Settings()->downButton->interactable());
 
-  // Upload: the button waits for the answer.
+  // Upload (the local server may answer within the tap's frame, so only the end is looked at).
   Tap(kSettings + "Up");
-  EXPECT_FALSE(Settings()->upButton->interactable());
-  ASSERT_TRUE(StepUntil([this] { return Settings()->upButton->interactable(); }));
-  EXPECT_TRUE(Tipped("云存档上传成功"));
+  ASSERT_TRUE(StepUntil([this] { return Tipped("云存档上传成功"); }));
+  EXPECT_TRUE(Settings()->upButton->interactable());
   EXPECT_EQ(store->GetData().baseInfo.UpCloudCount, 1);
   EXPECT_NE(Settings()->timeT->text(), ui::LocalizedTextManager::Translation("没有云存档信息", 42));
   const int64_t uploadedGold = Gold();
