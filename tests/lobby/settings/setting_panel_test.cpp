@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "data/rules/role_handle.h"
 #include "data/rules/talent_handle.h"
 #include "engine/device/player_prefs.h"
 #include "framework/audio/audio_manager.h"
@@ -148,6 +149,7 @@ TEST_F(SettingsTest, TheTimeLabelShowsTheLastUploadOrThatThereIsNone) {
 
 TEST_F(SettingsTest, ALanguageChangeReachesEveryLiveTextAtOnceAndEveryTextFilledLater) {
   PlayerPrefs::SetInt("语言", 10);
+  data::RoleHandle::SaveNovice(2);  // past the lobby's tutorial, whose overlay holds other taps back
   data::IllustrationHandle::AddIllustration(10001, 0);
   auto* bar = UIManager::Open<lobby::TopPanelRef>(UIType::顶部界面);
   bar->logic->OpenPlane(true, true);
