@@ -21,49 +21,29 @@ constexpr int32_t kSniperPartner = 4;
 class SniperRifleTest : public vesk_test::Weapons3World {
  protected:
   void SetUp() override { StartWithHero(); }
-  struct Fired {
-    Vector3 at;
-    float heading;
-    double time;
-  };
-  // Steps frames for `seconds`, noting each star as it comes out.
-  std::vector<Fired> Watch(double seconds, double& clock) {
-    std::vector<Fired> fired;
-    std::vector<SniperRifleAmmoRef*> known = Out<SniperRifleAmmoRef>();
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
-      Step();
-      clock += 1.0 / 60.0;
-      for (SniperRifleAmmoRef* star : Out<SniperRifleAmmoRef>()) {
-        if (std::find(known.begin(), known.end(), star) != known.end()) continue;
-        known.push_back(star);
-        fired.push_back({star->transform()->position(), star->logic->_rotationAngle, clock});
-      }
-    }
-    return fired;
-  }
 };
 
 TEST_F(SniperRifleTest, AStarSeriesKeepsOneAimButLeavesFromTheHeroAtEachMoment) {
   // Level 5: three stars, cooldown 2.4, attack 50. The target lies to the lower left.
   Weapons3Target* target = Target({-3, -3, 0});
   auto* sniper = Arm<EquipmentSniperRifle>(kSniper, 5);
-  double clock = 0;
-  std::vector<Fired> first = Watch(2.45, clock);
+  using Star = Seen<SniperRifleAmmoRef>;
+  std::vector<Star> first = Watch<SniperRifleAmmoRef>(2.45);
   ASSERT_EQ(first.size(), 1u);
   EXPECT_NEAR(first[0].heading, -135, 1e-3f) << "straight at the target";
   EXPECT_EQ(first[0].at, Vector3(0, 0, 0));
   level->player->transform()->SetPosition({1, 0, 0});
-  std::vector<Fired> rest = Watch(0.25, clock);
+  std::vector<Star> rest = Watch<SniperRifleAmmoRef>(0.25);
   ASSERT_EQ(rest.size(), 2u);
   EXPECT_EQ(rest[0].at, Vector3(1, 0, 0)) << "from where the hero is now";
   EXPECT_NEAR(rest[0].heading, -145, 1e-3f) << "the aim taken at the attack's start";
   EXPECT_NEAR(rest[1].heading, -125, 1e-3f);
-  EXPECT_NEAR(rest[0].time - first[0].time, 0.1, 0.02);
+  EXPECT_NEAR(rest[0].time + 2.45 - first[0].time, 0.1, 0.02);
   EXPECT_EQ(sounds["飞星"], 3);
   EXPECT_EQ(sniper->state, battle::ActiveSkillBase::StateEnum::攻击);
-  Watch(0.1, clock);
+  Run(0.1);
   EXPECT_EQ(sniper->state, battle::ActiveSkillBase::StateEnum::冷却) << "0.1 s after the last star";
-  EXPECT_NEAR(sniper->cd, 2.4f - (clock - first[0].time - 0.3), 0.02);
+  EXPECT_NEAR(sniper->cd, 2.4f - (2.45 + 0.35 - first[0].time - 0.3), 0.02);
   sniper->cd = 1e6f;
 
   ASSERT_FALSE(target->hits.empty());
@@ -77,10 +57,9 @@ TEST_F(SniperRifleTest, AStarSeriesKeepsOneAimButLeavesFromTheHeroAtEachMoment) 
   // A series under way when the weapon evolves fires its remaining stars.
   loadout->AddGeneralSkill(kSniperPartner);
   sniper->cd = 0;
-  std::vector<Fired> next = Watch(0.05, clock);
-  ASSERT_EQ(next.size(), 1u);
+  ASSERT_EQ(Watch<SniperRifleAmmoRef>(0.05).size(), 1u);
   ASSERT_NE(loadout->Advanced(), nullptr);
-  EXPECT_EQ(Watch(0.3, clock).size(), 2u);
+  EXPECT_EQ(Watch<SniperRifleAmmoRef>(0.3).size(), 2u);
 }
 
 TEST_F(SniperRifleTest, AnEvolvedStarOfNoDurationBurstsNextToTheHeroAndHitsWhatIsInsideOnce) {

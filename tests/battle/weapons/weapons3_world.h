@@ -4,6 +4,7 @@
 // views of the projectiles a weapon has out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,32 @@ class Weapons3World : public LoadoutWorld {
       if (auto* v = g->GetComponent<View>()) views.push_back(v);
     }
     return views;
+  }
+  template <class View>
+  struct Seen {
+    View* view;
+    // Where it was first seen, its heading and its z rotation then.
+    engine::Vector3 at;
+    float heading;
+    float rotation;
+    double time;  // seconds into the watch
+  };
+  // Steps frames for `seconds` and notes each `View` as it comes out.
+  template <class View>
+  std::vector<Seen<View>> Watch(double seconds) {
+    std::vector<Seen<View>> seen;
+    std::vector<View*> before = Out<View>();
+    for (int i = 1; i <= static_cast<int>(seconds * 60 + 0.5); ++i) {
+      Step();
+      std::vector<View*> now = Out<View>();
+      for (View* v : now) {
+        if (std::find(before.begin(), before.end(), v) != before.end()) continue;
+        seen.push_back({v, v->transform()->position(), v->logic->_rotationAngle,
+                        v->transform()->localEulerAngles().z, i / 60.0});
+      }
+      before = std::move(now);
+    }
+    return seen;
   }
   // Objects of a pool now handed out.
   static std::size_t Busy(const std::string& pool) {
