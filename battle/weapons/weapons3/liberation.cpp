@@ -8,6 +8,7 @@
 #include "battle/entity/hit_deta.h"
 #include "battle/entity/role_entity.h"
 #include "battle/level/battle_tools.h"
+#include "battle/weapons/weapons2/weapon_spawn.h"
 #include "battle/weapons/weapons3/weapon_kit.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
@@ -29,6 +30,8 @@ void EquipmentLiberation::Attack() {
 }
 
 void EquipmentLiberation::OnAdvanced() { ReturnOrbs(); }
+
+void EquipmentLiberation::Destroy() { ReturnOrbs(); }
 
 int32_t EquipmentLiberation::OrbType() const { return engine::Random::Range(0, 3); }
 
@@ -101,8 +104,9 @@ void EquipmentLiberation::OrbitStep() {
 }
 
 void EquipmentLiberation::ReturnOrbs() {
+  // Only orbs a pool still has out: the battle's clean-up may have taken them back.
   for (const auto& orb : itemList) {
-    if (orb) framework::ObjectPool::TryPush(orb->gameObject());
+    if (orb) ReturnIfOut(orb->gameObject());
   }
   itemList.clear();
 }

@@ -32,6 +32,8 @@ class EquipmentLiberation : public ActiveSkillBase {
 
   void Attack() override;
   void OnAdvanced() override;
+  // A weapon leaving the loadout takes its orbs back.
+  void Destroy() override;
 
  protected:
   // The kind of the next orb.
