@@ -148,6 +148,13 @@ TEST_F(VortexTest, AWhirlwindDragsAndStrikesWhatItCaughtUntilItLeavesTheScreen) 
   ASSERT_TRUE(RunUntil([&] { return Busy("WhirlwindAmmo") == 0; }, 12)) << "gone at the edge";
   EXPECT_TRUE(w->logic->monList.empty());
   EXPECT_TRUE(w->logic->isPush);
+
+  // One whose weapon left the loadout would never reach the edge: it goes at once.
+  FireOnce(whirlwind);
+  ASSERT_EQ(Busy("WhirlwindAmmo"), 1u);
+  loadout->ResetSkill();
+  Step(2);
+  EXPECT_EQ(Busy("WhirlwindAmmo"), 0u);
 }
 
 TEST_F(VortexTest, WindEyesAppearEveryHalfSecondOnScreenPullAndNeverHurt) {
