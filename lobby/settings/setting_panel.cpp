@@ -214,7 +214,7 @@ void SettingPanelLogic::DownCloudClick() {
         platform::SdkBase* sdk = platform::SdkFuc::Instance;
         if (!sdk) {
           Tip("云存档下载失败");
-          return;
+          return giveBack();
         }
         ui::ToolControler::UIMask(true, true);
         engine::Ref<ui::PromptPopRef> shown(pop);
