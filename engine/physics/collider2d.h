@@ -69,6 +69,15 @@ class Collider2D : public Behaviour {
   Vector3 scaleSeen_{1, 1, 1};
   int layer_ = 0;
   std::vector<int> ignoredWith_;  // instance ids of colliders this one ignores
+  // Crowd contacts (kept on both sides): the other collider and the crowd step
+  // that last saw the pair touching.
+  struct CrowdTouch {
+    Collider2D* other;
+    uint32_t seen;
+  };
+  std::vector<CrowdTouch> crowdTouches_;
+  std::size_t crowdHolderIndex_ = 0;
+  bool crowd_ = false;  // parted on the grid (see PhysicsWorld2D::SetCrowdLayers)
   std::vector<Ref<Script>> receivers_;
   unsigned receiversSig_[2] = {0, 0};
   bool receiversValid_ = false;

@@ -30,6 +30,15 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (PhysicsWorld2D* w = PhysicsWorld2D::Get()) w->IgnoreLayerCollision(layerA, layerB, ignore);
 }
 
+void Physics2D::SetCrowdLayers(int layerMask) {
+  if (PhysicsWorld2D* w = PhysicsWorld2D::Get()) w->SetCrowdLayers(layerMask);
+}
+
+int Physics2D::crowdLayers() {
+  PhysicsWorld2D* w = PhysicsWorld2D::Get();
+  return w ? w->crowdLayers() : LayerMask::kAllLayers;
+}
+
 bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
   PhysicsWorld2D* w = PhysicsWorld2D::Find();
   return w && w->GetIgnoreLayerCollision(layerA, layerB);

@@ -26,6 +26,13 @@ class Physics2D {
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
 
+  // Layers whose solid circles on dynamic bodies part from one another on a uniform
+  // grid (all layers by default): no friction, bounce or spin between two of them,
+  // a cost per circle that stays flat however dense the crowd. With anything else
+  // (triggers, boxes, other bodies) they collide as before.
+  static void SetCrowdLayers(int layerMask);
+  static int crowdLayers();
+
   static Vector2 gravity();
   static void SetGravity(Vector2 g);
   static int velocityIterations();

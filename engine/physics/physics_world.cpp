@@ -18,11 +18,6 @@ constexpr float kMinExtent = 0.0005f;
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
-// Listener flags kept in the fixture's (otherwise unused) mask bits, so that the
-// walks over contacts stay inside Box2D's memory.
-constexpr uint16_t kListens = 1, kWantsTriggerStay = 2, kWantsCollisionStay = 4;
-uint16_t Flags(b2Fixture* f) { return f->GetFilterData().maskBits; }
-
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
@@ -66,7 +61,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
   // Components outliving the world (none in an orderly teardown) must not reach it.
   for (Collider2D* c : standalone_) c->fixture_ = nullptr, c->ownBody_ = nullptr;
   for (Rigidbody2D* rb : bodies_) {
-    for (Collider2D* c : rb->colliders_) c->fixture_ = nullptr, c->attached_ = nullptr;
+    for (Collider2D* c : rb->colliders_) c->fixture_ = nullptr, c->attached_ = nullptr, c->crowdTouches_.clear();
     rb->colliders_.clear();
     rb->body_ = nullptr;
   }
@@ -257,10 +252,14 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
   } else {
     Append(standalone_, c);
   }
+  // Known before Box2D first pairs the new fixture.
+  c->crowd_ = IsCrowd(c);
 }
 
 void PhysicsWorld2D::Detach(Collider2D* c) {
   if (!c->fixture_) return;
+  EndCrowdContacts(c);
+  c->crowd_ = false;
   c->receiversValid_ = false;
   b2Fixture* f = c->fixture_;
   c->fixture_ = nullptr;
@@ -338,6 +337,11 @@ void PhysicsWorld2D::SyncLayer(Collider2D* c) {
     f.categoryBits = static_cast<uint16_t>(layer & 31);
     c->fixture_->SetFilterData(f);  // contacts are filtered again
   }
+  bool crowd = IsCrowd(c);
+  if (crowd != c->crowd_) {
+    c->crowd_ = crowd;
+    c->fixture_->Refilter();  // Box2D takes over its crowd pairs, or leaves them
+  }
 }
 
 void PhysicsWorld2D::SyncTransforms() {
@@ -408,7 +412,12 @@ void PhysicsWorld2D::Step(float dt) {
   if (dt <= 0) return;
   SyncTransforms();
   inStep_ = true;
+  // Crowd contacts of colliders that left the crowd end before Box2D's pairs begin.
+  for (std::size_t i = crowdHolders_.size(); i-- > 0;) {
+    if (i < crowdHolders_.size() && !crowdHolders_[i]->crowd_) EndCrowdContacts(crowdHolders_[i]);
+  }
   world_.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
+  StepCrowd();
   inStep_ = false;
 
   // Bodies back to transforms. Siblings share a parent, whose matrices are made once.
@@ -453,12 +462,8 @@ void PhysicsWorld2D::Step(float dt) {
   pending_.clear();
   for (const Event& e : events) Deliver(e);
 
-  struct Stay {
-    Ref<Collider2D> a, b;
-    bool trigger;
-    Collision2D hitA, hitB;
-  };
-  std::vector<Stay> stays;
+  std::vector<Stay> stays = std::move(crowdStays_);
+  crowdStays_.clear();
   for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
     if (!contact->IsTouching()) continue;
     b2Fixture* fa = contact->GetFixtureA();
@@ -592,6 +597,7 @@ void PhysicsWorld2D::EndContact(b2Contact* contact) { Record(contact, false); }
 bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
   const Collider2D* a = ColliderOf(fa);
   const Collider2D* b = ColliderOf(fb);
+  if (a->crowd_ && b->crowd_) return false;  // the grid parts these
   if (!(layerMatrix_[a->layer_ & 31] & (1u << (b->layer_ & 31)))) return false;
   if (!ignoredPairs_.empty() && ignoredPairs_.count(PairKey(a->GetInstanceID(), b->GetInstanceID()))) return false;
   return true;
@@ -673,6 +679,14 @@ void PhysicsWorld2D::IgnoreLayerCollision(int a, int b, bool ignore) {
   }
   for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+  }
+}
+
+void PhysicsWorld2D::SetCrowdLayers(int layerMask) {
+  crowdLayers_ = static_cast<uint32_t>(layerMask);
+  // Seen at the next sync, before Box2D pairs again.
+  for (Rigidbody2D* rb : bodies_) {
+    for (Collider2D* c : rb->colliders_) SyncLayer(c);
   }
 }
 

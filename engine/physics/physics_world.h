@@ -2,7 +2,9 @@
 // The engine's 2D physics world (internal to the engine: game code uses the
 // components and Physics2D). One per engine, over Box2D; it steps in the engine's
 // fixed-step phase, keeps bodies and transforms in step and hands the contacts of
-// each step to the scripts after it.
+// each step to the scripts after it. Solid circles on dynamic bodies of the crowd
+// layers part from one another on a grid (crowd_grid.h) instead of Box2D's solver;
+// they stay in Box2D for everything else (triggers, other shapes, queries).
 #include <box2d/box2d.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/physics/collision2d.h"
+#include "engine/physics/crowd_grid.h"
 
 namespace engine {
 
@@ -47,6 +50,10 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const;
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
+  // Layers whose solid circles on dynamic bodies part on the grid (all by default).
+  // Two such circles meet only on the grid; with anything else they meet in Box2D.
+  void SetCrowdLayers(int layerMask);
+  int crowdLayers() const { return static_cast<int>(crowdLayers_); }
 
   b2World& world() { return world_; }
   int velocityIterations = 8;
@@ -64,6 +71,11 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
     bool trigger = false;
     Collision2D hitA, hitB;  // collisions only: as seen from a and from b
   };
+  struct Stay {
+    Ref<Collider2D> a, b;
+    bool trigger;
+    Collision2D hitA, hitB;
+  };
   void Attach(Collider2D* c);
   void Detach(Collider2D* c);
   void FitShape(Collider2D* c, b2CircleShape& circle, b2PolygonShape& box) const;
@@ -76,6 +88,21 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   const std::vector<Ref<Script>>& Receivers(Collider2D* c);
   void FillCollisions(b2Contact* contact, Collider2D* a, Collider2D* b, Collision2D& hitA, Collision2D& hitB) const;
   static uint64_t PairKey(int a, int b);
+  // Listener flags kept in the fixture's (otherwise unused) mask bits, so that the
+  // walks over contacts stay inside Box2D's memory.
+  static constexpr uint16_t kListens = 1, kWantsTriggerStay = 2, kWantsCollisionStay = 4;
+  static uint16_t Flags(const b2Fixture* f) { return f->GetFilterData().maskBits; }
+  bool IsCrowd(const Collider2D* c) const;
+  // The crowd's step (physics_world_crowd.cpp): gathers the crowd's circles, parts
+  // them, writes the bodies back and records the contacts that began and ended.
+  void StepCrowd();
+  void RecordCrowdContacts();
+  void EndCrowdContacts(Collider2D* c);  // c leaves the world: its contacts end
+  void RecordCrowdEvent(Collider2D* a, Collider2D* b, bool enter, const CrowdContact* contact);
+  void FillCrowdCollisions(Collider2D* a, Collider2D* b, const CrowdContact& contact, Collision2D& hitA,
+                           Collision2D& hitB) const;
+  void AddCrowdHolder(Collider2D* c);
+  void DropCrowdHolder(Collider2D* c);
   template <class T>
   static void SwapRemove(std::vector<T*>& list, T* item);
   template <class T>
@@ -90,6 +117,16 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   std::unordered_set<uint64_t> ignoredPairs_;
   uint32_t layerMatrix_[32];
   bool inStep_ = false;
+
+  uint32_t crowdLayers_ = 0xFFFFFFFFu;
+  CrowdGrid grid_;
+  std::vector<CrowdBody> crowdBodies_, crowdBefore_;
+  std::vector<Rigidbody2D*> crowdRigidbodies_;  // beside crowdBodies_
+  std::vector<CrowdCircle> crowdCircles_;
+  std::vector<Collider2D*> crowdColliders_;  // beside crowdCircles_
+  std::vector<Collider2D*> crowdHolders_;    // colliders with crowd contacts
+  std::vector<Stay> crowdStays_;
+  uint32_t crowdStep_ = 0;
 };
 
 // Sum of the versions of a transform and its parents: changes whenever any of them

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,20 @@ using engine::Vector3;
 class ContactLog : public engine::Script {
  public:
   std::vector<std::string> events;
-  int stays = 0;
+  int stays = 0, collisionStays = 0;
   void OnTriggerEnter2D(Collider2D* other) override { events.push_back("enter:" + other->name()); }
   void OnTriggerStay2D(Collider2D*) override { ++stays; }
   void OnTriggerExit2D(Collider2D* other) override { events.push_back("exit:" + other->name()); }
   void OnCollisionEnter2D(const engine::Collision2D& c) override { events.push_back("hit:" + c.gameObject()->name()); }
+  void OnCollisionStay2D(const engine::Collision2D&) override { ++collisionStays; }
   void OnCollisionExit2D(const engine::Collision2D& c) override { events.push_back("part:" + c.gameObject()->name()); }
+};
+
+// Keeps the last collision it stayed in.
+class Collision2DProbe : public engine::Script {
+ public:
+  engine::Collision2D last;
+  void OnCollisionStay2D(const engine::Collision2D& c) override { last = c; }
 };
 
 class Physics2DTest : public vesk_test::EngineTest {
@@ -285,6 +294,82 @@ TEST_F(Physics2DTest, MassSetsTheResponseToImpulses) {
   EXPECT_NEAR(heavy->GetComponent<Rigidbody2D>()->velocity().x, 0.5f, 1e-4f);
   EXPECT_FLOAT_EQ(heavy->GetComponent<Rigidbody2D>()->mass(), 4);
 }
+
+// The crowd's grid and Box2D give the same callbacks and the same kind of response.
+class CrowdBackendTest : public Physics2DTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (!GetParam()) Physics2D::SetCrowdLayers(0);
+  }
+};
+
+TEST_P(CrowdBackendTest, TouchingUnitsHitOnceStayAndPartOnce) {
+  GameObject* a = Unit("a", Vector2(0, 0));
+  GameObject* b = Unit("b", Vector2(0.9f, 0));
+  auto* aLog = a->AddComponent<ContactLog>();
+  auto* bLog = b->AddComponent<ContactLog>();
+  Collision2DProbe* probe = a->AddComponent<Collision2DProbe>();
+  Step(20);
+  EXPECT_EQ(aLog->events, std::vector<std::string>{"hit:b"});
+  EXPECT_EQ(bLog->events, std::vector<std::string>{"hit:a"});
+  EXPECT_GT(aLog->collisionStays, 5);
+  // As seen from a: the other side is b, the normal points from b towards a.
+  EXPECT_EQ(probe->last.otherCollider, a->GetComponent<Collider2D>());
+  EXPECT_EQ(probe->last.rigidbody, b->GetComponent<Rigidbody2D>());
+  ASSERT_GE(probe->last.contactCount, 1);
+  EXPECT_LT(probe->last.contacts[0].normal.x, -0.9f);
+  EXPECT_NEAR(probe->last.contacts[0].point.x, (Pos(a).x + Pos(b).x) / 2, 0.05f);
+  EXPECT_GT(Pos(b).x - Pos(a).x, 0.97f);  // parted
+
+  b->transform()->SetPosition(Vector3(5, 0, 0));  // moved away by game code
+  Step(2);
+  EXPECT_EQ(aLog->events, (std::vector<std::string>{"hit:b", "part:b"}));
+  b->transform()->SetPosition(Vector3(0.9f, 0, 0));
+  Step(2);
+  b->SetActive(false);  // pooled while touching
+  Step(2);
+  EXPECT_EQ(aLog->events, (std::vector<std::string>{"hit:b", "part:b", "hit:b", "part:b"}));
+  EXPECT_EQ(bLog->events, (std::vector<std::string>{"hit:a", "part:a", "hit:a"}));  // inactive: no callbacks
+}
+
+TEST_P(CrowdBackendTest, TheLighterUnitGivesWay) {
+  GameObject* light = Unit("light", Vector2(0, 0));
+  GameObject* heavy = Unit("heavy", Vector2(0.8f, 0));
+  heavy->GetComponent<Rigidbody2D>()->SetMass(4);
+  Step(30);
+  EXPECT_GT(Pos(heavy).x - Pos(light).x, 0.97f);
+  EXPECT_NEAR(-Pos(light).x / (Pos(heavy).x - 0.8f), 4, 0.5f);
+}
+
+TEST_P(CrowdBackendTest, UnitsStillMeetWallsAndChangeBackendsCleanly) {
+  GameObject* wall = GameObject::Create("wall");
+  wall->transform()->SetPosition(Vector3(1, 0, 0));
+  wall->AddComponent<BoxCollider2D>()->SetSize(Vector2(1, 4));
+  GameObject* a = Unit("a", Vector2(-0.5f, 0));
+  a->GetComponent<Rigidbody2D>()->SetVelocity(Vector2(5, 0));
+  Step(30);
+  EXPECT_LT(Pos(a).x, 0.01f);  // stopped by the wall
+
+  // A unit turned kinematic leaves the crowd: it now meets the others in Box2D,
+  // with one contact, not two.
+  GameObject* b = Unit("b", Vector2(-0.5f, 3));
+  GameObject* c = Unit("c", Vector2(0.4f, 3));
+  auto* bLog = b->AddComponent<ContactLog>();
+  Step(4);
+  ASSERT_EQ(bLog->events, std::vector<std::string>{"hit:c"});
+  c->GetComponent<Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  c->GetComponent<Rigidbody2D>()->SetVelocity(Vector2(0, 0));
+  c->transform()->SetPosition(Vector3(0.2f, 3, 0));
+  Step(10);
+  EXPECT_EQ(bLog->events.back(), "hit:c");
+  EXPECT_EQ(std::count(bLog->events.begin(), bLog->events.end(), "hit:c"),
+            std::count(bLog->events.begin(), bLog->events.end(), "part:c") + 1);
+  EXPECT_NEAR(Pos(c).x, 0.2f, 1e-5f);  // nothing pushes a kinematic body
+  EXPECT_LT(Pos(b).x, -0.75f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CrowdBackendTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Grid" : "Box2D"; });
 
 TEST_F(Physics2DTest, BoundsGiveClosestPointAndExtents) {
   GameObject* g = GameObject::Create("g");
