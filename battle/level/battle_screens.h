@@ -14,8 +14,9 @@ namespace data::Table {
 struct SkillResourcesDefine;
 }
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 namespace framework {
 class UIBehaviour;
 class WorkBehaviour;
@@ -31,6 +32,10 @@ struct BattleScreens {
   static inline std::function<void(int32_t level, int32_t num, float exp, float maxExp)> SetFightPanelData;
   // Shows or hides the HUD's weather strip.
   static inline std::function<void(bool show)> SetWeater;
+  // Lays out the HUD's weather strip from the battle's weather queue (endless mode).
+  static inline std::function<void()> InitWeater;
+  // The HUD's weather timer: seconds left of the current weather out of its length.
+  static inline std::function<void(float time, float allTime)> UpWeaterTime;
   // The HUD's battle clock, every frame.
   static inline std::function<void(float time, bool isZ)> SetTime;
   // The HUD's gold of the battle.
@@ -69,6 +74,11 @@ struct BattleScreens {
   static inline std::function<void(std::function<void()> call, bool isAd)> OpenLevelUpSelect;
   // Opens the revive offer (page 6); call(true) revives. Empty: no offer, call(false).
   static inline std::function<void(std::function<void(bool)> call)> OpenResurrection;
+
+  // A reward ball of the chain (a pooled "奖励球"): shows size 0 to 4 with its birth
+  // animation; switches its running animation on (state 1) or off (0).
+  static inline std::function<void(engine::GameObject* ball, int32_t size)> SetBonusBallData;
+  static inline std::function<void(engine::GameObject* ball, int32_t state)> SetBonusBallState;
 
   // The HUD's skill slots, weapons or passives: removes every slot of that container.
   static inline std::function<void(bool weapons)> ClearSkillSlots;

@@ -55,6 +55,9 @@ void LevelManager::ReadRows() {
   // An endless battle's id has no level row, which is no error.
   levelDefine = config->FindLevelByid(levelID);
   if (!levelDefine) endlessPatternDefine = config->FindendlessPatternByid(1);
+  if (!levelDefine && !endlessPatternDefine) {
+    engine::Debug::LogError("the battle has no level row for " + std::to_string(levelID) + " and no endless row 1");
+  }
 }
 
 void LevelManager::Start() {
@@ -106,6 +109,8 @@ void LevelManager::Start() {
   if (levelDefine) {
     if (BattleScreens::SetWeater) BattleScreens::SetWeater(false);
     if (DNtime::instance) DNtime::instance->SetStage(0);
+  } else if (endlessPatternDefine) {
+    SetUpWeather();
   }
   loadout->InitUI();
   loadout->RefreshBonus();
@@ -134,8 +139,6 @@ engine::Vector3 LevelManager::RandomVector(engine::Vector3 centre, const std::ve
   }
   return candidate;
 }
-
-void LevelManager::BonusBall(engine::Vector3 /*position*/) {}
 
 void LevelManager::InitialPositionConstraint(engine::Transform* target) {
   if (!_cameraControl) _cameraControl = AddComponent<CameraControl>();
@@ -189,6 +192,8 @@ void LevelManager::ClearLevel() {
     for (int i = 0; i < node->childCount(); ++i) children.push_back(node->GetChild(i)->gameObject());
     framework::ObjectPool::TryPush(children);
   }
+  // The balls were under the props node.
+  bonusBallList.clear();
 }
 
 void LevelManager::OnDispose() {

@@ -3,7 +3,9 @@
 // builds the battle (root nodes, the level's row, the loadout and pickup managers, the
 // hero with the camera follow and the ground, the HUD and its stick, the day/night
 // stage); each frame it advances the level clock and spawns the timed waves, bosses,
-// special formations and destructible chests; it ends the battle in victory or
+// special formations and destructible chests of a level, or runs the endless clock
+// with its growing enemies and weather; it moves the reward balls behind the hero;
+// it ends the battle in victory or
 // defeat, sends every pooled object back at the end, keeps the battle's named pools
 // and cleans up when disposed.
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "data/startup/game_flow.h"
 #include "data/tables/config.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -87,6 +90,15 @@ class LevelManager : public data::LevelFlow {
   std::vector<int32_t> weatherList;
   // The pools this manager made.
   std::vector<std::string> poolList;
+  // A reward ball of the chain behind the hero: its pooled object and whether it runs.
+  struct BonusBallLink {
+    engine::Ref<engine::GameObject> ball;
+    int32_t state = 0;
+  };
+  // The reward balls in chain order: ball 0 follows the hero, ball j ball j − 1.
+  std::vector<BonusBallLink> bonusBallList;
+  // The reward level the chain shows.
+  int32_t oldLevel = 0;
 
   // Gold collected in this battle; setting it shows it on the HUD.
   int32_t goldNum() const { return _goldNum; }
@@ -109,6 +121,18 @@ class LevelManager : public data::LevelFlow {
   // One frame's copies of a formation (at most 5).
   void CreatSpecial(const data::Table::MonsterDefine& row, SpecialFormation& formation, int32_t count,
                     float keepTime, int32_t kind);
+
+  // Endless mode: one enemy of that Monster row with a copy scaled by the elapsed
+  // growth steps (ordinary) or by the bosses so far (elites and bosses).
+  void SpawnMonsterByEndless(int32_t id);
+  // Endless mode: the formation of cycle entry specialStage mod (number of
+  // formation times), its one scaled copy shared by every enemy of it.
+  void SpawnSpecialByEndless(int32_t specialStage);
+  // The reward level of the battle so far (the balls' and the results' rule).
+  int32_t RewardLevel() const;
+  // The balls follow the hero, each resting near the one ahead and running when it
+  // falls behind, never faster than the hero.
+  void UpBonusBallPos();
 
   // Makes the named pool once, from the asset of that name, owned by the battle.
   void CheckPool(const std::string& poolName);
@@ -133,6 +157,17 @@ class LevelManager : public data::LevelFlow {
  private:
   // The level mode's clock, waves, bosses, formations and chests (one frame).
   void LevelUpdate(float dt);
+  // Endless mode's clock, waves, bosses, formations and weather (one frame).
+  void EndlessUpdate(float dt);
+  // Endless mode's first weathers, shown on the HUD and by the day/night stage.
+  void SetUpWeather();
+  // Draws weathers until the queue holds six, never the same twice in a row.
+  void RefillWeather();
+  // Seconds the weather lasts; 0 for one the row does not know.
+  float WeatherLength(int32_t weather) const;
+  // A formation of `count` copies of the row made over 3 s, shared by both modes.
+  void StartFormation(std::shared_ptr<const data::Table::MonsterDefine> row, int32_t count, float keepTime,
+                      int32_t kind);
   // The copy goes back to its pool after the keep time unless it is gone already.
   void KeepFor(engine::GameObject* copy, float keepTime, bool boss);
   // The end shared by victory and defeat.

@@ -1,5 +1,6 @@
 // The battle's per-frame update: the level clock, the timed waves, the bosses, the
 // special formations and the destructible chests.
+#include <any>
 #include <cmath>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "battle/level/battle_screens.h"
 #include "battle/level/battle_tools.h"
 #include "battle/level/level_manager.h"
+#include "battle/level/spawn_tools.h"
 #include "data/rules/role_handle.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/game_object.h"
@@ -26,36 +28,17 @@ namespace battle {
 using data::Table::MonsterDefine;
 using data::Table::MonsterType;
 using engine::Vector3;
+using spawn::Consts;
+using spawn::Has;
+using spawn::HeroAt;
+using spawn::IsEliteOrBoss;
+using spawn::MonsterRow;
+using spawn::PlaceEnemy;
 
 namespace {
 
 constexpr int32_t kHeadStartHero = 13;
 constexpr int32_t kHeadStartExp = 15;
-
-template <class T>
-bool Has(const std::vector<T>& list, int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(list.size());
-}
-
-bool IsEliteOrBoss(const MonsterDefine& row) { return row.type == MonsterType::Elite || row.type == MonsterType::Boss; }
-
-const data::Table::ConstsDefine& Consts() {
-  static const data::Table::ConstsDefine kNone{};
-  const auto& config = data::ConfigHandle::Config();
-  return config ? config->GetConsts() : kNone;
-}
-
-const MonsterDefine* MonsterRow(int32_t id) {
-  const auto& config = data::ConfigHandle::Config();
-  return config ? config->GetMonsterByid(id) : nullptr;
-}
-
-// What the enemy keeps of its row: the table's own row by address, anything else
-// (a scaled copy) by value, so it never points at a copy that is gone.
-std::any RowData(const MonsterDefine& row) {
-  if (MonsterRow(row.id) == &row) return &row;
-  return row;
-}
 
 // A uniform point inside the unit circle.
 engine::Vector2 InsideUnitCircle() {
@@ -80,7 +63,12 @@ void LevelManager::Update() {
     auto* hero = player ? dynamic_cast<RoleEntity*>(player->GetEntity()) : nullptr;
     if (hero && hero->GetLevel() == 1) hero->UpdateExperience(kHeadStartExp);
   }
-  if (levelDefine) LevelUpdate(dt);
+  if (levelDefine) {
+    LevelUpdate(dt);
+  } else if (endlessPatternDefine) {
+    EndlessUpdate(dt);
+  }
+  UpBonusBallPos();
 }
 
 void LevelManager::LevelUpdate(float dt) {
@@ -116,30 +104,48 @@ void LevelManager::LevelUpdate(float dt) {
   }
 }
 
-namespace {
+namespace spawn {
+
+const data::Table::ConstsDefine& Consts() {
+  static const data::Table::ConstsDefine kNone{};
+  const auto& config = data::ConfigHandle::Config();
+  return config ? config->GetConsts() : kNone;
+}
+
+const MonsterDefine* MonsterRow(int32_t id) {
+  const auto& config = data::ConfigHandle::Config();
+  return config ? config->GetMonsterByid(id) : nullptr;
+}
+
+// What the enemy keeps of its row: the table's own row by address, anything else
+// (a scaled copy) by value, so it never points at a copy that is gone.
+std::any RowData(const MonsterDefine& row) {
+  if (MonsterRow(row.id) == &row) return &row;
+  return row;
+}
 
 Vector3 HeroAt(const LevelManager& level) {
   return level.player ? level.player->transform()->position() : Vector3(0, 0, 0);
 }
 
-// The row's pooled object at `at` under the monster node, its unit started with
-// `direction` when it has one; null when the pool cannot be made.
-engine::GameObject* PlaceEnemy(LevelManager& level, const MonsterDefine& row, Vector3 at, Vector3 direction) {
+engine::GameObject* PlaceEnemy(LevelManager& level, const MonsterDefine& row, Vector3 at, Vector3 direction,
+                               bool initialise) {
   level.CheckPool(row.path);
   if (!framework::ObjectPool::AlreadyOwnedPool(row.path)) return nullptr;
   engine::GameObject* g =
       framework::ObjectPool::Pop(row.path, at, engine::QuaternionIdentity(), level.MonsterNode.Get());
-  if (auto* view = g->GetComponentInChildren<EntityUI>()) view->Initial({"EnemyEntity", RowData(row)}, direction);
+  auto* view = initialise ? g->GetComponentInChildren<EntityUI>() : nullptr;
+  if (view) view->Initial({"EnemyEntity", RowData(row)}, direction);
   return g;
 }
 
-}  // namespace
+}  // namespace spawn
 
 void LevelManager::SpawnMonster(int32_t id) {
   const MonsterDefine* row = MonsterRow(id);
   if (!row) return;
   Vector3 at = RandomVector(HeroAt(*this), Consts().Border);
-  if (!PlaceEnemy(*this, *row, at, {0, 0, 0})) return;
+  if (!PlaceEnemy(*this, *row, at, {0, 0, 0}, true)) return;
   if (IsEliteOrBoss(*row)) ++currentBossZombie;
   ++totalZombie;
   ++currentZombie;
@@ -149,7 +155,7 @@ void LevelManager::SpawnDestructibles() {
   const MonsterDefine* row = levelDefine ? MonsterRow(levelDefine->boxModel) : nullptr;
   if (!row) return;
   Vector3 at = RandomVector(HeroAt(*this), Consts().DestructiblesBorder);
-  engine::GameObject* g = PlaceEnemy(*this, *row, at, {0, 0, 0});
+  engine::GameObject* g = PlaceEnemy(*this, *row, at, {0, 0, 0}, true);
   if (g && g->GetComponentInChildren<EntityUI>()) ++destructiblesNum;
 }
 
@@ -162,14 +168,17 @@ void LevelManager::SpawnSpecial(int32_t index) {
   }
   const MonsterDefine* row = MonsterRow(level->specialMonsters[index]);
   if (!row) return;
+  // The table's own row, not owned by the formation.
+  StartFormation(std::shared_ptr<const MonsterDefine>(std::shared_ptr<void>(), row), level->specialNumber[index],
+                 static_cast<float>(level->specialKeeptime[index]), level->specialKind[index]);
+}
+
+void LevelManager::StartFormation(std::shared_ptr<const MonsterDefine> row, int32_t count, float keep, int32_t kind) {
   CheckPool(row->path);
   auto formation = std::make_shared<SpecialFormation>();
   formation->center = RandomVector(HeroAt(*this), Consts().Border);
   formation->speed = row->speed;
   formation->playerPos = HeroAt(*this);
-  int32_t count = level->specialNumber[index];
-  float keep = static_cast<float>(level->specialKeeptime[index]);
-  int32_t kind = level->specialKind[index];
   engine::Ref<LevelManager> self = this;
   // Tied to the battle: a formation still being made when the battle goes is dropped.
   framework::Timer::Add(
@@ -242,7 +251,7 @@ void LevelManager::CreatSpecial(const MonsterDefine& row, SpecialFormation& f, i
       engine::Vector2 u = InsideUnitCircle() * (static_cast<float>(count) * 0.125f);
       p = Vector3(f.center.x + u.x, f.center.y + u.y, 0);
     }
-    if (engine::GameObject* copy = PlaceEnemy(*this, row, p, f.movingDirection)) {
+    if (engine::GameObject* copy = PlaceEnemy(*this, row, p, f.movingDirection, true)) {
       KeepFor(copy, keepTime, IsEliteOrBoss(row));
       copy->SetName(std::to_string(f.i));
     }

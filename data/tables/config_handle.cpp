@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/tables/endless_row_check.h"
 #include "data/tables/table_error.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
@@ -34,6 +35,8 @@ bool ConfigHandle::DeserializeData(std::span<const uint8_t> bytes) {
       engine::Debug::LogWarning("tabtoyData holds " + std::to_string(config->Consts.size()) +
                                 " Consts rows, expected 1");
     }
+    // A row the battle cannot play is refused here rather than failing in the battle.
+    for (const std::string& message : Table::RefuseBadRows(*config)) engine::Debug::LogError("tabtoyData: " + message);
     Current() = std::move(config);
     return true;
   } catch (const Table::TableError& e) {

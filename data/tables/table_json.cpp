@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "data/tables/endless_row_check.h"
 #include "data/tables/schema.h"
 
 namespace data::Table {
@@ -74,6 +75,10 @@ std::unique_ptr<Config> ReadTableSources(const std::filesystem::path& folder) {
     throw TableError("Consts must hold exactly one row, found " + std::to_string(config->Consts.size()));
   }
   config->BuildIndexes();
+  // The content build stops at a row the game would refuse.
+  std::vector<std::string> faults = RefuseBadRows(*config);
+  if (!faults.empty()) throw TableError(faults.front());
+  if (std::string fault = ConstsFault(config->Consts.front()); !fault.empty()) throw TableError("Consts: " + fault);
   return config;
 }
 
