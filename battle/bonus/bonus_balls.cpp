@@ -33,6 +33,8 @@ int32_t LevelManager::RewardLevel() const {
 }
 
 void LevelManager::BonusBall(engine::Vector3 position) {
+  // The balls are a screens widget: without the screens there is no chain.
+  if (!BattleScreens::SetBonusBallData) return;
   int32_t level = RewardLevel();
   if (level == oldLevel) return;
   oldLevel = level;
@@ -49,7 +51,7 @@ void LevelManager::BonusBall(engine::Vector3 position) {
       if (!ball) break;
       bonusBallList.push_back({ball, 0});
     }
-    if (BattleScreens::SetBonusBallData) BattleScreens::SetBonusBallData(bonusBallList[i].ball.Get(), sizes[i]);
+    BattleScreens::SetBonusBallData(bonusBallList[i].ball.Get(), sizes[i]);
   }
   while (bonusBallList.size() > sizes.size()) {
     if (engine::GameObject* ball = bonusBallList.back().ball.Get()) framework::ObjectPool::TryPush(ball);

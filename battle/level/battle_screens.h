@@ -76,7 +76,8 @@ struct BattleScreens {
   static inline std::function<void(std::function<void(bool)> call)> OpenResurrection;
 
   // A reward ball of the chain (a pooled "奖励球"): shows size 0 to 4 with its birth
-  // animation; switches its running animation on (state 1) or off (0).
+  // animation; switches its running animation on (state 1) or off (0). Empty: the
+  // battle shows no chain.
   static inline std::function<void(engine::GameObject* ball, int32_t size)> SetBonusBallData;
   static inline std::function<void(engine::GameObject* ball, int32_t state)> SetBonusBallState;
 
