@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "battle/entity/enemy_entity.h"
+#include "battle/level/level_manager.h"
+#include "data/startup/global.h"
 #include "engine/render/line_renderer.h"
 #include "framework/time/time.h"
 #include "tests/battle/weapons/weapons3_world.h"
@@ -125,6 +128,34 @@ TEST_F(TaserTest, ARunningChainDiesWithTheBattle) {
   framework::Time::Continue();
   Run(1);
   EXPECT_EQ(sounds["电击器"], placed) << "no jump after the battle";
+}
+
+TEST_F(TaserTest, KillingTheLastBossWhileAChainRunsEndsTheBattleCleanly) {
+  level->bossStage = static_cast<int32_t>(level->levelDefine->bossStageTime.size());
+  level->InitialPositionConstraint(hero->transform.Get());
+  battle::EnemyEntity* boss = SpawnEnemy(3001, {2, 3, 0});
+  Settle();
+  boss->_hp = 1;
+  auto* taser = Arm<EquipmentTaser>(kTaser);  // three jumps
+  taser->cd = 0;
+  Step();
+  ASSERT_EQ(sounds["电击器"], 1);
+  ASSERT_TRUE(framework::Time::paused) << "the victory sequence";
+  // Enemies the pending jump would reach.
+  for (float x : {-1.0f, 1.0f}) Target({2 + x, 3, 0});
+  Run(6);
+  ASSERT_TRUE(level->isCom);
+  // The results screen's end: time runs again, then the battle goes with its pools.
+  log_.Clear();
+  framework::Time::Continue();
+  global->levelManager = level;
+  global->EndGame("Battle_1");
+  level = nullptr;
+  Run(1);
+  EXPECT_EQ(sounds["电击器"], 1) << "no jump after the battle";
+  for (const auto& line : log_.lines()) {
+    EXPECT_NE(line.type, engine::LogType::Exception) << line.message;
+  }
 }
 
 }  // namespace weapons3test
