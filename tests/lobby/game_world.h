@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "battle/level/level_manager.h"
+#include "data/rules/role_handle.h"
 #include "data/startup/global.h"
 #include "engine/audio/audio_output.h"
 #include "framework/assets/assets_manager.h"
@@ -68,6 +70,19 @@ class GameWorld : public PlatformTest {
     return framework::UIManager::GetActiveUI<lobby::TopPanelRef>(framework::UIType::顶部界面);
   }
   std::string SaveFile(const std::string& name) const { return dir_.path() + "/Data/" + name; }
+  // A fresh start's first battle, ended at once with every tutorial stage marked done,
+  // then the lobby with its bar built.
+  void BootIntoLobby() {
+    Boot();
+    // A level battle (its row read), so the lobby opens without the endless page.
+    ASSERT_TRUE(StepUntil([this] {
+      return InBattle() && log_.Contains("云存档检测:0") && battle::LevelManager::instance &&
+             battle::LevelManager::instance->HasLevelRow();
+    }));
+    for (int stage : {1, 2, 3}) data::RoleHandle::SaveNovice(stage);
+    data::Global::instance->EndGame("Battle_1");
+    ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
+  }
 
   bool running_ = false;
 };

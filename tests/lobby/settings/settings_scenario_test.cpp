@@ -32,18 +32,6 @@ const std::string kSettings = "Canvas/Top/设置界面/Panel/";
 
 class SettingsScenarioTest : public vesk_test::GameWorld {
  protected:
-  // The first run's tutorial battle, ended at once, then the lobby with its tutorial done.
-  void ToLobby() {
-    Boot();
-    // A level battle (its row read), so the lobby opens without the endless page.
-    ASSERT_TRUE(StepUntil([this] {
-      return InBattle() && log_.Contains("云存档检测:0") && battle::LevelManager::instance &&
-             battle::LevelManager::instance->HasLevelRow();
-    }));
-    for (int stage : {1, 2, 3}) data::RoleHandle::SaveNovice(stage);
-    Global::instance->EndGame("Battle_1");
-    ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
-  }
   // A tap as a person makes it: after the last tap's double-click window and any opening.
   void Tap(const std::string& path) {
     Step(30);
@@ -84,7 +72,7 @@ class SettingsScenarioTest : public vesk_test::GameWorld {
 };
 
 TEST_F(SettingsScenarioTest, CloudButtonsAgainstTheLocalGameServer) {
-  ToLobby();
+  BootIntoLobby();
   OpenSettings();
   data::DataBase* store = Global::instance->dataBase;
 
