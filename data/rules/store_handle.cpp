@@ -147,8 +147,10 @@ bool StoreHandle::GetGift2Open() { return false; }
 int32_t StoreHandle::GetGift2Type() { return 2; }
 bool StoreHandle::GetGift3Open() { return Gift().gift3EndTime >= Now() && Gift().gift3Open; }
 bool StoreHandle::GetGift4Open() { return Gift().gift4EndTime >= Now() && Gift().gift4Open; }
-int64_t StoreHandle::GetGift3EndTime() { return 0; }
-int64_t StoreHandle::GetGift4EndTime() { return 0; }
+// The gold and chest offers end as offer 1 does, so the screens that arm and sell
+// them can show them until their end.
+int64_t StoreHandle::GetGift3EndTime() { return Gift().gift3EndTime < Now() ? 0 : Gift().gift3EndTime; }
+int64_t StoreHandle::GetGift4EndTime() { return Gift().gift4EndTime < Now() ? 0 : Gift().gift4EndTime; }
 int64_t StoreHandle::GetGift5EndTime() { return 0; }
 int64_t StoreHandle::GetGift3NextTime() { return Gift().gift3EndTime < Now() ? 0 : Gift().gift3NextTime; }
 int64_t StoreHandle::GetGift4NextTime() { return Gift().gift4EndTime < Now() ? 0 : Gift().gift4NextTime; }

@@ -5,8 +5,9 @@
 // and granting are the screens'. Every change ends in StoreInfo::Save. Main thread only.
 //
 // Kept as the game has them: offers 2 and 5 never show (GetGift2Open is always false,
-// SetGift5Open stores false, SetGift5EndTime stores 0), GetGift2Type is always 2, a
-// card day is 68400 s, and the chest counts have no lower bound.
+// SetGift5Open stores false, SetGift5EndTime stores 0, GetGift5EndTime is always 0),
+// GetGift2Type is always 2, a card day is 68400 s, and the chest counts have no lower
+// bound. The gold and chest offers (3 and 4) answer their stored end, 0 once passed.
 #include <cstdint>
 #include <vector>
 

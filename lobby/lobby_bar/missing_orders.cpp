@@ -5,12 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/rules/backpack_handle.h"
 #include "data/rules/role_handle.h"
 #include "data/rules/store_handle.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/log.h"
 #include "engine/device/player_prefs.h"
+#include "lobby/store/store_grant.h"
 
 namespace lobby {
 
@@ -21,42 +21,15 @@ using data::Table::StoreType;
 
 enum class Kind { None, Items, Hero, Card1, Card2, NoAds };
 
-constexpr int32_t kHeroGift = 7777777;
-
 Kind KindOf(int32_t id) {
   if ((id >= 101 && id <= 106) || id == 204 || id == 2003) return Kind::Items;
   // The hero-fragment gifts, hero * 100 + 10001.
   if (id >= 10101 && id <= 11301 && (id - 10101) % 100 == 0) return Kind::Items;
-  if (id == 131313 || id == 999999 || id == kHeroGift) return Kind::Hero;
+  if (id == 131313 || id == 999999 || id == StoreGrant::kHeroGift) return Kind::Hero;
   if (id == 2000001) return Kind::Card1;
   if (id == 2000002) return Kind::Card2;
   if (id == 9999999) return Kind::NoAds;
   return Kind::None;
-}
-
-// The fragment gift the first gift offer sells now.
-int32_t OfferOneRow() {
-  int32_t hero = data::StoreHandle::GetFirstDeathRole();
-  if (hero == 0) hero = data::StoreHandle::GetFirstEndlessRole();
-  return hero * 100 + 10001;
-}
-
-void GrantItems(const StoreDefine& row) {
-  // A diamond good's purchase grants its first item; every pack grants all of them.
-  size_t count = row.type == StoreType::Diamond ? std::min<size_t>(row.item.size(), 1) : row.item.size();
-  for (size_t i = 0; i < count; ++i) {
-    const auto& item = row.item[i];
-    data::ItemInfo info;
-    info.id = item.id;
-    info.num = item.num;
-    data::BackpackHandle::AddItemByType(item.type, info);
-  }
-  // A bought pack ends the offer that sells it.
-  if (row.type == StoreType::GoldGift) data::StoreHandle::SetGift3EndTime(0);
-  if (row.type == StoreType::BoxGift) data::StoreHandle::SetGift4EndTime(0);
-  if (row.type == StoreType::HeroFragmentGift && data::StoreHandle::GetGift1EndTime() != 0 && row.id == OfferOneRow()) {
-    data::StoreHandle::SetGift1EndTime(0);
-  }
 }
 
 const std::string* OrderText(const std::any& value) {
@@ -78,12 +51,11 @@ std::optional<int32_t> MissingOrders::ParseStoreId(const std::string& value) {
 bool MissingOrders::Deliver(const StoreDefine& row) {
   switch (KindOf(row.id)) {
     case Kind::Items:
-      GrantItems(row);
-      return true;
+      return StoreGrant::Paid(row).granted;
     case Kind::Hero:
+      if (StoreGrant::IsHeroGift(row)) return StoreGrant::Paid(row).granted;
       if (row.item.empty()) return false;
       data::RoleHandle::UnlockRole(row.item[0].id);
-      if (row.id == kHeroGift) data::StoreHandle::SetGift2Type(2);
       return true;
     case Kind::Card1:
       data::StoreHandle::AddYueKaNum(StoreType::YueKa1, 30);

@@ -195,13 +195,13 @@ TEST_F(StoreHandleTest, TimedOffersExpireAtTheirEnd) {
   struct Check {
     int h, mi, s;
     bool open1, open3, open4;
-    int64_t end1, next1, next3, next4;
+    int64_t end1, next1, next3, next4, end3, end4;
   };
   const Check checks[] = {
-      {12, 0, 0, true, true, true, now + 43200, tomorrow + 86400, tomorrow, tomorrow},
-      {12, 0, 1, true, false, true, now + 43200, tomorrow + 86400, 0, tomorrow},
-      {14, 0, 1, true, false, false, now + 43200, tomorrow + 86400, 0, 0},
-      {22, 0, 1, false, false, false, 0, tomorrow + 86400, 0, 0},
+      {12, 0, 0, true, true, true, now + 43200, tomorrow + 86400, tomorrow, tomorrow, now + 7200, now + 14400},
+      {12, 0, 1, true, false, true, now + 43200, tomorrow + 86400, 0, tomorrow, 0, now + 14400},
+      {14, 0, 1, true, false, false, now + 43200, tomorrow + 86400, 0, 0, 0, 0},
+      {22, 0, 1, false, false, false, 0, tomorrow + 86400, 0, 0, 0, 0},
   };
   for (const Check& c : checks) {
     SetLocal(2026, 3, 10, c.h, c.mi, c.s);
@@ -213,8 +213,8 @@ TEST_F(StoreHandleTest, TimedOffersExpireAtTheirEnd) {
     EXPECT_EQ(StoreHandle::GetGift1NextTime(), c.next1) << at;
     EXPECT_EQ(StoreHandle::GetGift3NextTime(), c.next3) << at;
     EXPECT_EQ(StoreHandle::GetGift4NextTime(), c.next4) << at;
-    EXPECT_EQ(StoreHandle::GetGift3EndTime(), 0) << at;
-    EXPECT_EQ(StoreHandle::GetGift4EndTime(), 0) << at;
+    EXPECT_EQ(StoreHandle::GetGift3EndTime(), c.end3) << at;
+    EXPECT_EQ(StoreHandle::GetGift4EndTime(), c.end4) << at;
   }
   SetLocal(2026, 3, 12, 0, 0, 1);
   EXPECT_EQ(StoreHandle::GetGift1NextTime(), 0) << "offer 1 may be armed again";

@@ -34,6 +34,9 @@ class MissingOrdersTest : public vesk_test::ProgressWorld {
                     row(2000001, StoreType::YueKa1, {{ItemType::Material, 1002, 300}}),
                     row(9999999, StoreType::AD, {}),
                     row(555, StoreType::Gold, {{ItemType::Material, 1001, 100}})};
+    data::Table::RoleDefine hero;
+    hero.id = 5;
+    config.Role = {hero};
     UseTables(config);
   }
   static int64_t Count(int32_t id) { return data::BackpackHandle::GetItemCountByType(ItemType::Material, id); }
