@@ -14,8 +14,10 @@
 #include "battle/entity/entity_ui.h"
 #include "battle/entity/role_entity.h"
 #include "data/rules/backpack_handle.h"
+#include "data/rules/store_handle.h"
 #include "data/tables/config_handle.h"
 #include "engine/device/player_prefs.h"
+#include "framework/time/time.h"
 #include "lobby/chapter/level_select_pop.h"
 #include "lobby/codex/illustration_panel.h"
 #include "lobby/endless/endless_panel.h"
@@ -131,18 +133,24 @@ TEST_P(PagePicturesTest, EveryLobbyPageAndPopupIsDrawnWithItsTexts) {
       {"endless", UIType::无尽界面, [] { lobby::OpenPage<lobby::EndlessPanelRef>(UIType::无尽界面)->SetData(); }, {}},
       {"gift_hero_fragments", UIType::道具礼包弹窗,
        [] {
+         // A running offer: its popup closes itself at the offer's end.
+         data::StoreHandle::SetGift1EndTime(framework::Time::GetTimestampNow() + 3600);
          lobby::OpenPage<lobby::GiftBagPanelRef>(UIType::道具礼包弹窗)
              ->SetData(static_cast<int32_t>(data::Table::StoreType::HeroFragmentGift), 10101);
        },
        {}},
       {"gift_gold", UIType::道具礼包弹窗,
        [] {
+         // A running offer: its popup closes itself at the offer's end.
+         data::StoreHandle::SetGift3EndTime(framework::Time::GetTimestampNow() + 7200);
          lobby::OpenPage<lobby::GiftBagPanelRef>(UIType::道具礼包弹窗)
              ->SetData(static_cast<int32_t>(data::Table::StoreType::GoldGift), 204);
        },
        {}},
       {"gift_box", UIType::道具礼包弹窗,
        [] {
+         // A running offer: its popup closes itself at the offer's end.
+         data::StoreHandle::SetGift4EndTime(framework::Time::GetTimestampNow() + 14400);
          lobby::OpenPage<lobby::GiftBagPanelRef>(UIType::道具礼包弹窗)
              ->SetData(static_cast<int32_t>(data::Table::StoreType::BoxGift), 2003);
        },
