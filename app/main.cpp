@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "engine/audio/audio_output.h"
@@ -13,6 +16,7 @@
 #include "engine/device/quit_signals.h"
 #include "engine/platform/window_sdl.h"
 #include "engine/render/display.h"
+#include "lobby/game/autoplay.h"
 #include "lobby/game/game_program.h"
 #include "platform/settings/platform_setting.h"
 #include "tools/game_server/game_server.h"
@@ -51,6 +55,64 @@ std::string HelpFooter(const engine::EngineConfig& screen) {
          "Closing the window, Ctrl+C, SIGTERM or SIGHUP quit the game and save it.";
 }
 
+// The autoplay: headless, on a manual clock, in its own data folder unless one is
+// given, so that the same seed and level give the same battle.
+int RunAutoplay(const std::string& levelText, double seconds, uint64_t seed, std::string dataDir, bool localServer) {
+  lobby::AutoplayOptions options;
+  if (levelText == "endless") {
+    options.level = -1;
+  } else {
+    char* end = nullptr;
+    const long v = std::strtol(levelText.c_str(), &end, 10);
+    if (levelText.empty() || *end || v < -1 || v > 1000000) {
+      std::fprintf(stderr, "vesk: --autoplay takes a level id or \"endless\", not \"%s\"\n", levelText.c_str());
+      return 2;
+    }
+    options.level = static_cast<int32_t>(v);
+  }
+  options.maxSeconds = seconds;
+  options.seed = seed;
+  std::string scratch;
+  if (dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::perror("vesk: cannot make a data folder for the autoplay");
+      return 1;
+    }
+    scratch = dataDir = pattern;
+  }
+  engine::Application::SetPersistentDataPath(dataDir);
+  if (const std::string error = engine::Application::persistentDataError(); !error.empty()) {
+    std::fprintf(stderr, "vesk: %s.\n", error.c_str());
+    return 1;
+  }
+  int rc = 1;
+  {
+    engine::EngineConfig config;
+    config.clock = std::make_shared<engine::ManualClock>(engine::RealClock().UnixMillis());
+    engine::Engine eng(config);
+    engine::InstallQuitSignals(eng);
+    engine::AudioOutput::UseNullOutput();
+    auto gameServer = StartLocalGameServer(localServer);
+    if (lobby::GameProgram::Start(eng)) {
+      lobby::AutoplayReport report;
+      {
+        lobby::Autoplay bot(options);
+        report = bot.Run(eng);
+      }
+      std::printf("%s\n", report.Json().c_str());
+      std::fflush(stdout);
+      rc = report.Finished() ? 0 : 1;
+      lobby::GameProgram::Stop(eng);
+    }
+  }
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +124,9 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string screenshot;
   bool noLocalServer = false;
+  std::string autoplayLevel;
+  double autoplaySeconds = 0;
+  uint64_t seed = 1;
   app.add_flag("--headless", headless, "Run without a window");
   app.add_flag("--fullscreen", fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--frames", frames, "Stop after this many frames");
@@ -72,8 +137,17 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   app.add_flag("--no-local-server", noLocalServer,
                "Do not start the local game server (the settings' server address is used as it stands)");
+  app.add_option("--autoplay", autoplayLevel,
+                 "Play one battle headless with a simple bot, on a manual clock, in a fresh data folder unless "
+                 "--data-dir is given; print its result as one line of JSON and exit (0 when the battle ended). "
+                 "LEVEL is a level id or \"endless\"")
+      ->type_name("LEVEL");
+  app.add_option("--autoplay-seconds", autoplaySeconds,
+                 "With --autoplay: stop after this many seconds of battle (result \"time\")");
+  app.add_option("--seed", seed, "With --autoplay: the random source's seed (default 1)");
   app.footer(HelpFooter(screen));
   CLI11_PARSE(app, argc, argv);
+  if (!autoplayLevel.empty()) return RunAutoplay(autoplayLevel, autoplaySeconds, seed, dataDir, !noLocalServer);
   if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
   // Playing on would lose every save.
   if (const std::string error = engine::Application::persistentDataError(); !error.empty()) {

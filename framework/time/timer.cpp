@@ -211,6 +211,9 @@ TimerBehaviour* Timer::Service() {
 }
 
 void Timer::Cancel(int64_t uid) {
+  // Timers go with the framework host: once it is gone there is nothing to cancel
+  // (owners cancel theirs as they are torn down after it).
+  if (!KernelInternalComponent::Alive()) return;
   if (TimerBehaviour* s = Service()) s->Cancel(uid);
 }
 

@@ -10,13 +10,12 @@
 
 #include "battle/entity_manager/entity_manager.h"
 #include "battle/equip/equipment_manager.h"
+#include "battle/level/bot_steering.h"
 #include "tests/battle/equip/loadout_world.h"
 
 namespace {
 
 using battle::LevelManager;
-using engine::Vector2;
-using engine::Vector3;
 
 constexpr double kFrame = 1.0 / 30.0;
 
@@ -45,35 +44,7 @@ class BattleScenarioTest : public vesk_test::LoadoutWorld {
   }
   // One heading for the hero: away from the enemies close by, else towards the
   // nearest pickup still lying on the field; nothing when there is neither.
-  bool Steer(float& heading) const {
-    Vector2 at(hero->transform->position());
-    Vector2 away(0, 0);
-    for (int i = 0; i < level->MonsterNode->childCount(); ++i) {
-      engine::Transform* e = level->MonsterNode->GetChild(i);
-      if (!e->gameObject()->activeInHierarchy()) continue;
-      Vector2 d = at - Vector2(e->position());
-      float dist = glm::length(d);
-      if (dist > 1e-3f && dist < 3.5f) away += d / dist * (3.5f - dist);
-    }
-    Vector2 goal = away;
-    if (glm::length(away) < 1e-3f) {
-      float best = 1e9f;
-      auto* manager = battle::EntityManager::instance;
-      for (const auto* list : {&manager->_experiencePoint, &manager->_goldDrop, &manager->_otherDrop}) {
-        for (const auto& d : *list) {
-          if (!d || d->isTrigger || !d->transform) continue;
-          Vector2 to = Vector2(d->transform->position()) - at;
-          if (glm::length(to) < best) {
-            best = glm::length(to);
-            goal = to;
-          }
-        }
-      }
-    }
-    if (glm::length(goal) < 1e-3f) return false;
-    heading = std::atan2(goal.x, goal.y) * engine::Mathf::Rad2Deg;
-    return true;
-  }
+  bool Steer(float& heading) const { return battle::BotHeading(*level, *hero, heading); }
   // Frames until the results are called, at most `seconds` of battle; the bot steers
   // when `bot` is set.
   void PlayOut(double seconds, bool bot) {

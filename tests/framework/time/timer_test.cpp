@@ -244,6 +244,10 @@ TEST_F(TimerTest, EndTimeFormAndNoHost) {
   EXPECT_EQ(p.completes, 1);
 
   engine::Object::DestroyImmediate(canvas_);
+  // Owners torn down after the host cancel their timers: nothing is left to cancel.
+  log_.Clear();
+  Timer::Cancel(42);
+  EXPECT_FALSE(log_.Contains("framework host"));
   EXPECT_EQ(Timer::Add(1.0f, TimerType::Scaled, 0, nullptr, nullptr), 0);
   EXPECT_TRUE(log_.Contains("framework host"));
 }
