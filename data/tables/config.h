@@ -134,6 +134,8 @@ class Config {
   static void Deserialize(Config& config, TableReader& reader);
   // Builds the key indexes from the lists; a key present twice in one table throws.
   void BuildIndexes();
+  // Refuses rows whose fields contradict each other (row_checks.cpp); throws TableError.
+  void CheckRows() const;
 
   // Calls f(list) for each of the 28 lists, in table order.
   template <class F>

@@ -53,6 +53,34 @@ TEST_F(ConfigHandleTest, DamagedFileIsLoggedAndKeepsTheTablesBefore) {
   EXPECT_EQ(log_.Count(engine::LogType::Error), 2);
 }
 
+// The results panel reads the item and material reward lists of a Level row at one
+// index, so a row whose lists differ in length is refused with the tables before kept.
+TEST_F(ConfigHandleTest, LevelRewardListsOfUnequalLengthAreRefused) {
+  Table::LevelDefine good;
+  good.id = 101;
+  good.threshold = {0, 100};
+  good.rewardLevel = good.rewardNum = good.rewardMaterial = good.rewardMaterialNum = {1, 2};
+  ASSERT_TRUE(ConfigHandle::DeserializeData(FileWith([&](TableWriter& w) {
+    WriteRow(w, Table::ConstsDefine{});
+    WriteRow(w, good);
+  })));
+  const auto loaded = ConfigHandle::Config();
+  for (auto shorten : {&Table::LevelDefine::rewardNum, &Table::LevelDefine::rewardMaterial,
+                       &Table::LevelDefine::rewardMaterialNum, &Table::LevelDefine::rewardLevel}) {
+    Table::LevelDefine bad = good;
+    bad.id = 102;
+    (bad.*shorten).pop_back();
+    EXPECT_FALSE(ConfigHandle::DeserializeData(FileWith([&](TableWriter& w) {
+      WriteRow(w, Table::ConstsDefine{});
+      WriteRow(w, bad);
+    })));
+  }
+  EXPECT_EQ(ConfigHandle::Config(), loaded);
+  EXPECT_TRUE(log_.Contains("Level row 102: rewardLevel, rewardNum, rewardMaterial and rewardMaterialNum must be "
+                            "equally long (2, 1, 2, 2)"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 4);
+}
+
 TEST_F(ConfigHandleTest, MissingResourceIsLogged) {
   engine::Resources::SetRoot((std::filesystem::temp_directory_path() / "vesk-no-such-folder").string());
   EXPECT_FALSE(ConfigHandle::DeserializeData());
