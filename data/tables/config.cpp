@@ -126,7 +126,6 @@ void Config::Deserialize(Config& config, TableReader& reader) {
     }
   }
   config.BuildIndexes();
-  config.CheckRows();
 }
 
 std::unique_ptr<Config> Copy::Clone(const Config& origin) {

@@ -135,6 +135,7 @@ class Config {
   // Builds the key indexes from the lists; a key present twice in one table throws.
   void BuildIndexes();
   // Refuses rows whose fields contradict each other (row_checks.cpp); throws TableError.
+  // The game's load runs it; the file format itself carries any row.
   void CheckRows() const;
 
   // Calls f(list) for each of the 28 lists, in table order.

@@ -31,6 +31,7 @@ bool ConfigHandle::DeserializeData() {
 bool ConfigHandle::DeserializeData(std::span<const uint8_t> bytes) {
   try {
     std::shared_ptr<Table::Config> config = Table::ReadConfigFile(bytes);
+    config->CheckRows();
     if (config->Consts.size() != 1) {
       engine::Debug::LogWarning("tabtoyData holds " + std::to_string(config->Consts.size()) +
                                 " Consts rows, expected 1");

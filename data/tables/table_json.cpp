@@ -79,6 +79,7 @@ std::unique_ptr<Config> ReadTableSources(const std::filesystem::path& folder) {
   std::vector<std::string> faults = RefuseBadRows(*config);
   if (!faults.empty()) throw TableError(faults.front());
   if (std::string fault = ConstsFault(config->Consts.front()); !fault.empty()) throw TableError("Consts: " + fault);
+  config->CheckRows();
   return config;
 }
 

@@ -36,6 +36,7 @@
 #include "ui/common/prompt_pop.h"
 #include "ui/reward/get_reward_pop.h"
 #include "ui/reward/reward_item.h"
+#include "ui/battle/settlement_panel.h"
 #include "engine/ui/pointer_simulator.h"
 
 namespace {
@@ -230,6 +231,47 @@ TEST_F(GameScenarioTest, TheLobbyOpensOnTheHomePageUnderTheBarWithItsCounters) {
   EXPECT_LT(play.b, 0.45f);
   engine::Color strip = frame.GetPixel(540, 1910);
   EXPECT_LT(strip.r + strip.g + strip.b, 0.6f);
+}
+
+// A battle started from the lobby ends through the results panel and the reward
+// popup back in the lobby, its rewards granted once and in the save files.
+TEST_F(GameScenarioTest, ABattleFromTheLobbyEndsThroughItsResultsWithTheRewardsSaved) {
+  using data::Table::ItemType;
+  auto gold = [] { return data::BackpackHandle::GetItemCountByType(ItemType::Material, 1001); };
+  Boot();
+  ASSERT_TRUE(StepUntil([this] { return InBattle(); }));
+  data::RoleHandle::SaveNovice(1);
+  Global::instance->EndGame("Battle_1");
+  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
+
+  Global::instance->StartGame("Battle_1", 101);
+  ASSERT_TRUE(StepUntil([this] { return InBattle() && battle::LevelManager::instance &&
+                                        battle::LevelManager::instance->player; }));
+  battle::LevelManager* level = battle::LevelManager::instance;
+  level->SetGoldNum(40);
+  level->deathEnmeyNumber = 1;
+  const int64_t before = gold();
+  level->Complete();
+  auto results = [] { return UIManager::GetActiveUI<ui::SettlementPanelRef>(UIType::结算界面); };
+  ASSERT_NE(results(), nullptr);
+  ASSERT_TRUE(StepUntil([&] { return results()->button->gameObject()->activeInHierarchy(); }));
+  ASSERT_TRUE(engine::PointerSimulator::Tap("Canvas/Highest/结算界面/Panel/Continue"));
+  auto pop = [] { return UIManager::GetActiveUI<ui::GetRewardPopRef>(UIType::获得奖励弹窗); };
+  ASSERT_TRUE(StepUntil([&] { return pop() && pop()->button->gameObject()->activeInHierarchy(); }));
+  const int64_t won = gold() - before;
+  EXPECT_GE(won, 40) << "the run's gold and the tier's draw";
+  EXPECT_TRUE(InBattle()) << "the battle waits for the reward popup";
+  ASSERT_TRUE(engine::PointerSimulator::Tap("Canvas/Highest/获得奖励弹窗/Panel/Close"));
+  ASSERT_TRUE(StepUntil([this] { return !InBattle() && LobbyBar() != nullptr; }));
+  EXPECT_EQ(battle::LevelManager::instance, nullptr);
+  EXPECT_FALSE(framework::Time::paused);
+  Step(60);
+  EXPECT_EQ(results(), nullptr);
+  EXPECT_EQ(gold(), before + won);
+
+  Restart();
+  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
+  EXPECT_EQ(gold(), before + won) << "read back from the save files";
 }
 
 TEST_F(GameScenarioTest, AFailedLoginStaysOnTheLogoPage) {
