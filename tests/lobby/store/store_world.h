@@ -8,6 +8,7 @@
 #include "data/rules/backpack_handle.h"
 #include "data/rules/role_handle.h"
 #include "data/rules/store_handle.h"
+#include "framework/tasks/async_task.h"
 #include "framework/time/time.h"
 #include "lobby/lobby_bar/top_panel.h"
 #include "lobby/store/store.h"
@@ -53,6 +54,7 @@ class StoreWorld : public LobbyWorld {
  protected:
   void SetUp() override {
     LobbyWorld::SetUp();
+    framework::AsyncTask::Init();  // lists wait for the end of a frame
     platform::SdkFuc::Instance = &store_sdk_;
     // Uploads are allowed and one has just been made: only forced ones go out now.
     db_->isCanUp = true;
