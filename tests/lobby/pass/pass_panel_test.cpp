@@ -8,6 +8,7 @@
 #include "data/rules/pass_handle.h"
 #include "data/rules/role_handle.h"
 #include "data/rules/store_handle.h"
+#include "engine/render/display.h"
 #include "lobby/lobby_bar/open_page.h"
 #include "lobby/pass/pass_buy_panel.h"
 #include "lobby/pass/pass_item.h"
@@ -238,6 +239,27 @@ TEST_F(PassPageTest, ThePassOfferSumsTheRewardsAndSellsNothing) {
   EXPECT_FALSE(view->buyButton->interactable());
   popup->OnBuyPassClick();
   EXPECT_TRUE(store_sdk_.purchases.empty()) << "no payment for a pass that grants nothing";
+}
+
+}  // namespace lobbypass
+
+namespace lobbypass {
+
+// The tasks tab drawn in software (build/<preset>/pass_tasks.png).
+TEST_F(PassPageTest, TheTasksTabIsDrawn) {
+  lobby::PassPanelRef* page = OpenPass();
+  auto& daily = PassHandle::GetDayTaskList();
+  daily[0].schedule = data::ConfigHandle::Config()->FindBattleTaskByid(daily[0].id)->taskConditions.schedule;
+  daily[1].isReceive = true;
+  page->logic->OnTaskClick();
+  engine::Display& display = engine::Display::Get();
+  display.SetBackend(engine::RenderBackend::Software);
+  Run(1);
+  const char* bin = std::getenv("VESK_BINARY_DIR");
+  ASSERT_TRUE(display.SaveScreenshot((bin ? std::string(bin) : dir_.path()) + "/pass_tasks.png"));
+  display.SetBackend(engine::RenderBackend::None);
+  EXPECT_EQ(page->dayCon->childCount(), 5) << "the header and four tasks";
+  EXPECT_FALSE(page->dayTimeT->text().empty());
 }
 
 }  // namespace lobbypass
