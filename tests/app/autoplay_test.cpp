@@ -44,11 +44,13 @@ nlohmann::json Outcome(nlohmann::json j) {
 }
 
 // Whole battles take minutes of frames: they are played in the optimised build.
-void SkipWhenSanitized() {
 #ifdef VESK_SANITIZED_BUILD
-  GTEST_SKIP() << "whole battles are played in the optimised build";
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
 #endif
-}
+#define SKIP_WHEN_SANITIZED() \
+  if (kSanitized) GTEST_SKIP() << "whole battles are played in the optimised build"
 
 // A battle played to its end: the bot fights, fetches pickups and takes level-up cards.
 void ExpectPlayedToItsEnd(int32_t level) {
@@ -66,12 +68,12 @@ void ExpectPlayedToItsEnd(int32_t level) {
 }
 
 TEST(AutoplayTest, AChapterLevelIsPlayedToItsEnd) {
-  SkipWhenSanitized();
+  SKIP_WHEN_SANITIZED();
   ExpectPlayedToItsEnd(101);
 }
 
 TEST(AutoplayTest, EndlessModeRunsForTheTimeGiven) {
-  SkipWhenSanitized();
+  SKIP_WHEN_SANITIZED();
   const ProgramRun run = Autoplay("--autoplay endless --autoplay-seconds 120");
   const nlohmann::json j = Report(run);
   EXPECT_EQ(run.exitCode, 0) << run.out;
