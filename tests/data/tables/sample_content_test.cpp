@@ -141,13 +141,14 @@ TEST_F(SampleContent, EveryTemplatePoolSoundAndSceneARowOrTheBattleNamesIsThere)
     }
   }
   for (const char* pool : {"奖励球", "冰冻", "GlowOrbBlue", "死亡特效怪物", "死亡特效", "BloodBar", "UIBloodFont",
-                           "图鉴解锁Item", "奖励Item", "道具Item", "飞行物Item", "Exp_ex", "Ground", "Joystick",
+                           "图鉴解锁Item", "奖励球Item", "奖励Item", "道具Item", "飞行物Item", "Exp_ex", "Ground", "Joystick",
                            "PickUp", "TimeStop", "SuperMan", "复活特效", "升级特效", "护身符", "回血攻击", "AddHealth",
                            "BloodExplosionRound"}) {
     need(pool, "the battle's pools");
   }
   using framework::UIType;
-  for (UIType page : {UIType::升级选择奖励界面, UIType::引导遮罩, UIType::战斗界面, UIType::获得奖励弹窗,
+  for (UIType page : {UIType::升级选择奖励界面, UIType::复活界面, UIType::引导遮罩, UIType::战斗界面, UIType::暂停界面,
+                      UIType::结算界面, UIType::获得奖励弹窗,
                       UIType::通用提示弹窗, UIType::通用提示父级, UIType::遮罩界面, UIType::顶部界面,
                       UIType::飞行物容器, UIType::通行证界面}) {
     need(framework::ToString(page), "the battle's pages");

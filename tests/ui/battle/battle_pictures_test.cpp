@@ -9,9 +9,10 @@
 
 #include "engine/render/display.h"
 #include "tests/lobby/whole_game/page_pictures.h"
-#include "tests/ui/battle/battle_screens_world.h"
+#include "tests/ui/battle/battle_popups_world.h"
 #include "ui/battle/fight_panel.h"
 #include "ui/battle/level_up_select_pop.h"
+#include "ui/battle/settlement_panel.h"
 
 namespace uibattle {
 namespace {
@@ -20,14 +21,14 @@ using framework::UIType;
 using vesk_test::PageLook;
 using vesk_test::Picture;
 
-class BattlePicturesTest : public vesk_test::BattleScreensWorld {
+class BattlePicturesTest : public vesk_test::BattlePopupsWorld {
  protected:
   std::filesystem::path Folder() const { return vesk_test::PictureFolder(dir_.path()); }
   ui::LevelUpSelectPopRef* Choice() { return Active<ui::LevelUpSelectPopRef>(UIType::升级选择奖励界面); }
 
   // Runs the battle for `seconds` of frames, taking the first card of every level-up
   // choice that opens, as a player would.
-  void Play(double seconds) {
+  void PlayTakingCards(double seconds) {
     for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
       if (Choice() && Choice()->logic && !Choice()->logic->done()) Tap("Canvas/Top/升级选择奖励界面/Panel/Cards/Card0");
       Step();
@@ -77,8 +78,8 @@ class BattlePicturesTest : public vesk_test::BattleScreensWorld {
   }
 };
 
-TEST_F(BattlePicturesTest, ARunningBattleAndItsLevelUpChoiceAreDrawn) {
-  PlayBattle(101);
+TEST_F(BattlePicturesTest, ARunningBattleItsLevelUpChoiceAndItsResultsAreDrawn) {
+  Play(101);
   ShieldHero();
 
   // The first level-up comes from experience the default weapon's kills drop.
@@ -89,7 +90,7 @@ TEST_F(BattlePicturesTest, ARunningBattleAndItsLevelUpChoiceAreDrawn) {
   EXPECT_GT(choice.changed, 0.2) << "the choice covers much of the screen";
 
   // Half a minute later, with the weapons the choices gave: the field is busy.
-  Play(30);
+  PlayTakingCards(30);
   ASSERT_EQ(Choice(), nullptr);
   SavePicture("battle_running.png");
   EXPECT_GT(battle::EquipmentManager::instance->activeSkillList.size() +
@@ -102,6 +103,16 @@ TEST_F(BattlePicturesTest, ARunningBattleAndItsLevelUpChoiceAreDrawn) {
   EXPECT_GT(ShareDrawnBy(battle::EquipmentManager::instance->ammoObj()), 0.0002) << "the weapons' projectiles";
   const PageLook hud = vesk_test::LookAt(Active<ui::FightPanelRef>(UIType::战斗界面), Folder() / "battle_hud_running.png");
   ExpectTextsDrawn(hud, "HUD");
+
+  // The win the last boss's death ends in: the results panel, once its balls and button are out.
+  level->Complete();
+  auto* results = Active<ui::SettlementPanelRef>(UIType::结算界面);
+  ASSERT_NE(results, nullptr);
+  ASSERT_TRUE(StepUntil([results] { return results->button && results->button->gameObject()->activeInHierarchy(); }, 600));
+  Step(30);
+  const PageLook settlement = vesk_test::LookAt(results, Folder() / "battle_results.png");
+  ExpectTextsDrawn(settlement, "results panel");
+  EXPECT_GT(settlement.changed, 0.2) << "the panel covers much of the screen";
 }
 
 }  // namespace
