@@ -1,6 +1,8 @@
-// The battle's popups: the results panel, the revive offer and the HUD's pause panel.
+// The battle's popups: the results panel, the chest popup, the revive offer and the
+// HUD's pause panel.
 #include "battle/level/battle_screens.h"
 #include "framework/ui/ui_manager.h"
+#include "ui/battle/box_up_pop.h"
 #include "ui/battle/fight_panel.h"
 #include "ui/battle/pause_panel.h"
 #include "ui/battle/resurrection_panel.h"
@@ -21,6 +23,9 @@ const bool kInstalled = [] {
   using battle::BattleScreens;
   BattleScreens::OpenSettlement = [](bool isWin) {
     if (auto* view = OpenPopup<SettlementPanelRef>(framework::UIType::结算界面)) view->logic->SetData(isWin);
+  };
+  BattleScreens::OpenBoxUpPop = [](int32_t count) {
+    if (auto* view = OpenPopup<BoxUpPopRef>(framework::UIType::宝箱升级界面)) view->logic->SetData(count);
   };
   BattleScreens::OpenResurrection = [](std::function<void(bool)> call) {
     auto* view = OpenPopup<ResurrectionPanelRef>(framework::UIType::复活界面);
