@@ -8,6 +8,8 @@
 #include "engine/render/display.h"
 #include "engine/ui/pointer_simulator.h"
 #include "lobby/gift/gift_bag_panel.h"
+#include "lobby/store/gift_item.h"
+#include "lobby/store/yue_ka.h"
 #include "tests/lobby/store/store_world.h"
 
 namespace lobbystore {
@@ -387,6 +389,55 @@ TEST_F(StorePageTest, AGiftCardOpensItsOfferAndLeavesWhenTheOfferEnds) {
   EXPECT_EQ(Active<lobby::GiftBagPanelRef>(UIType::道具礼包弹窗), nullptr);
   EXPECT_FALSE(card->gameObject()->activeSelf());
   EXPECT_FALSE(store->giftPanel->activeSelf());
+}
+
+TEST_F(StorePageTest, TheMonthlyCardIsBoughtForMoneyThenClaimedOnceADay) {
+  lobby::StoreRef* store = OpenStore();
+  EXPECT_FALSE(store->ykPanel->activeSelf()) << "the cards are not offered";
+  ASSERT_FALSE(store->ykList.empty());
+  lobby::YueKaRef* card = store->ykList[0].Get();
+  if (!card->logic) card->OnCreate();
+  card->logic->SetData(StoreType::YueKa1);
+  EXPECT_TRUE(card->buyButton->activeSelf());
+  EXPECT_EQ(card->priceT->text(), "$4.99");
+
+  card->logic->OnBuyClick();
+  store_sdk_.AnswerPurchase(0);
+  Step(2);
+  EXPECT_FALSE(StoreHandle::GetHaveYK(StoreType::YueKa1));
+  card->logic->OnBuyClick();
+  ASSERT_EQ(store_sdk_.purchases.size(), 1u);
+  EXPECT_EQ(store_sdk_.purchases[0].id, "2000001");
+  store_sdk_.AnswerPurchase(1);
+  Step(2);
+  EXPECT_TRUE(StoreHandle::GetHaveYK(StoreType::YueKa1));
+  EXPECT_EQ(StoreHandle::GetYueKaNum(StoreType::YueKa1), 30);
+  EXPECT_TRUE(card->clickButton->activeSelf());
+
+  card->logic->OnReClick();
+  EXPECT_EQ(Count(1002), 100);
+  EXPECT_FALSE(StoreHandle::GetCanRe(StoreType::YueKa1));
+  EXPECT_TRUE(card->usedButton->activeSelf());
+  CloseReward();
+  card->logic->OnReClick();
+  EXPECT_EQ(Count(1002), 100) << "once a day";
+}
+
+TEST_F(StorePageTest, TheFragmentGiftSellsTheFirstDeathHeroElseTheFirstEndlessOne) {
+  StoreHandle::SetFirstEndlessRole(4);
+  StoreHandle::SetGift1EndTime(framework::Time::GetTimestampNow() + 600);
+  lobby::StoreRef* store = OpenStore();
+  lobby::GiftItemRef* card = store->giftList[0].Get();
+  ASSERT_EQ(card->storeType, StoreType::HeroFragmentGift);
+  ASSERT_TRUE(card->logic->giftData.has_value());
+  EXPECT_EQ(card->logic->giftData->id, 10401);
+  StoreHandle::SetFirstDeathRole(3);
+  store->logic->UpGift();
+  EXPECT_EQ(card->logic->giftData->id, 10301);
+  // The frame its end passes, the card reports it and the carousel drops it.
+  Advance(601);
+  Step(1);
+  EXPECT_FALSE(card->gameObject()->activeSelf());
 }
 
 // Drawn in software, with the three gift offers running (build/<preset>/store_page.png).
