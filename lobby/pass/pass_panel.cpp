@@ -125,7 +125,7 @@ framework::Task<void> UpTaskSteps(engine::Ref<PassPanelLogic> self) {
     if (auto* parent = dynamic_cast<engine::RectTransform*>(day->parent())) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(parent);
   }
   engine::Canvas::ForceUpdateCanvases();
-  self->Update();
+  self->RefreshLabels();
   self->UpRedPoint();
 }
 

@@ -74,14 +74,13 @@ class PassPanelLogic : public ui::UIBaseLogic {
   void UpRedPoint();
   // The bar's animation and the refresh labels, every frame.
   void Update();
+  // The daily and weekly refresh labels; a passed refresh rebuilds the tasks.
+  void RefreshLabels();
   void OnClose() override;
   void OnDispose() override;
 
   // The index of the last leading level whose rewards are both collected; -1 for none.
   static int32_t CollectedIndex();
-
- private:
-  void RefreshLabels();
 };
 
 }  // namespace lobby
