@@ -4,6 +4,7 @@
 // pickups sit on the physics layers the queries look at, projectiles only overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "data/tables/config.h"
+#include "data/tables/enums.h"
 #include "data/tables/table_json.h"
 #include "engine/physics/layer_mask.h"
 #include "framework/ui/ui_define.h"
@@ -238,6 +240,38 @@ TEST_F(SampleContent, UnitsPickupsAndProjectilesSitOnTheLayersTheBattleQueries) 
   }
   for (const std::string& p : prefabs) {
     for (const auto& col : colliders(Template(p))) EXPECT_TRUE(col.trigger) << p << "/" << col.node;
+  }
+}
+
+TEST_F(SampleContent, TheRowsARunReadsHoldUsableValues) {
+  const ConstsDefine& k = c().GetConsts();
+  EXPECT_NE(k.MonsterDensity, 0);
+  EXPECT_GT(k.MaxSkillNum, 0);
+  EXPECT_GT(k.MaxExpNum, 0);
+  EXPECT_GT(k.ShrinkingRatio, 0);
+  ASSERT_NE(c().GetLevelByid(0), nullptr);
+  EXPECT_FALSE(c().GetLevelByid(0)->boss.empty()) << "the tutorial's boss";
+  // The tutorial's first offer is the partner of the hero's starting weapon.
+  for (const auto& r : c().Role) {
+    const auto* weapon = c().GetSkillResourcesByID(r.defaultWeapon);
+    ASSERT_NE(weapon, nullptr) << "hero " << r.id;
+    EXPECT_NE(c().GetSkillResourcesByID(weapon->link), nullptr) << "hero " << r.id << "'s weapon has no partner";
+  }
+  // The chest popups have five cards.
+  for (const auto& p : c().LevelProps) {
+    if (p.type == LevelPropType::Box) {
+      EXPECT_TRUE(p.count >= 1 && p.count <= 5) << "chest " << p.id << ": " << p.count;
+    }
+  }
+  // The endless weather only changes when two weathers can be drawn.
+  for (const auto& e : c().endlessPattern) {
+    EXPECT_GE(std::count_if(e.weatherExpect.begin(), e.weatherExpect.end(), [](int32_t w) { return w > 0; }), 2);
+  }
+  std::set<BattleTaskConditionType> tasks;
+  for (const auto& t : c().BattleTask) tasks.insert(t.taskConditions.type);
+  for (auto t : {BattleTaskConditionType::局内获得武器, BattleTaskConditionType::局内获得被动,
+                 BattleTaskConditionType::局内合成超武}) {
+    EXPECT_TRUE(tasks.count(t)) << "no pass task counts " << EnumName(t);
   }
 }
 
