@@ -7,6 +7,7 @@
 #include "battle/level/battle_screens.h"
 #include "data/rules/backpack_handle.h"
 #include "data/rules/store_handle.h"
+#include "tests/lobby/whole_game/page_pictures.h"
 #include "tests/ui/battle/battle_popups_world.h"
 #include "ui/battle/box_reward_pop.h"
 #include "ui/battle/level_up_select_pop.h"
@@ -121,7 +122,7 @@ TEST_F(BoxUpPopTest, AGoldChestGivesTheEvolutionFirstThenUpgradesAndClosingResum
   BoxUpPopRef* chest = OpenChest(3);
   Run(0.85);
   Tap("Canvas/Highest/宝箱升级界面/Panel/Open");
-  Run(1);
+  Run(1.2);  // the closing clip's event at 0.75 s, then this popup's close
   BoxRewardPopRef* pop = Rewards();
   ASSERT_NE(pop, nullptr);
   EXPECT_EQ(Chest(), nullptr);
@@ -255,6 +256,29 @@ TEST_F(BoxUpPopTest, TheTutorialBattleEndsThroughTheChestAndTheResults) {
   ASSERT_TRUE(StepUntil([&] { return Shown(rewards->button.Get()); }));
   Tap("Canvas/Highest/获得奖励弹窗/Panel/Close");
   ASSERT_TRUE(StepUntil([] { return battle::LevelManager::instance == nullptr; }));
+}
+
+// Software-drawn pictures of both chest popups (in the build folder's "screenshots"):
+// every label drawn with a text, nothing left as a bare key.
+TEST_F(BoxUpPopTest, TheChestPopupsAreDrawnWithTheirTexts) {
+  Play(101);
+  auto expectTexts = [](const vesk_test::PageLook& look, const char* page) {
+    EXPECT_TRUE(look.written) << page;
+    EXPECT_GT(look.colours, 40u) << page;
+    EXPECT_FALSE(look.drawn.empty()) << page;
+    for (const auto& k : look.missingKeys) ADD_FAILURE() << page << ": a key without a text: " << k;
+    for (const auto& k : look.emptyTranslated) ADD_FAILURE() << page << ": a translated label left empty: " << k;
+  };
+  const auto folder = vesk_test::PictureFolder(dir_.path());
+  BoxUpPopRef* chest = OpenChest(2);
+  Run(1);
+  expectTexts(vesk_test::LookAt(chest, folder / "battle_chest.png"), "chest popup");
+  chest->logic->OpenBox();
+  Run(1);
+  BoxRewardPopRef* pop = Rewards();
+  ASSERT_NE(pop, nullptr);
+  Run(2.2);
+  expectTexts(vesk_test::LookAt(pop, folder / "battle_chest_rewards.png"), "chest reward popup");
 }
 
 }  // namespace uibattle
