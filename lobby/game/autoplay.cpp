@@ -24,7 +24,11 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/pointer_simulator.h"
 #include "framework/ui/ui_manager.h"
+#include "ui/base/ui_button.h"
+#include "ui/battle/box_reward_pop.h"
+#include "ui/battle/box_up_pop.h"
 #include "ui/battle/level_up_select_pop.h"
+#include "ui/battle/resurrection_panel.h"
 #include "ui/guide/novice_guide.h"
 #include "ui/widgets/cutout_mask.h"
 
@@ -205,7 +209,19 @@ void Autoplay::AnswerScreens() {
   if (auto* pop = UIManager::GetActiveUI<ui::LevelUpSelectPopRef>(UIType::升级选择奖励界面)) {
     if (pop->logic && !pop->logic->done() && !pop->itemList.empty() && pop->itemList[0]) {
       Tap(pop->itemList[0]->gameObject());
+      return;
     }
+  }
+  // A chest is opened as it is, without the advert's upgrade.
+  if (auto* box = UIManager::GetActiveUI<ui::BoxUpPopRef>(UIType::宝箱升级界面); box && box->openButton) {
+    if (Tap(box->openButton->gameObject())) return;
+  }
+  if (auto* reward = UIManager::GetActiveUI<ui::BoxRewardPopRef>(UIType::宝箱获得界面); reward && reward->clsBtn) {
+    if (auto* close = reward->clsBtn->GetComponentInChildren<ui::UIButton>(); close && Tap(close->gameObject())) return;
+  }
+  // The revive offer is declined: it asks for an advert.
+  if (auto* revive = UIManager::GetActiveUI<ui::ResurrectionPanelRef>(UIType::复活界面); revive && revive->clsButton) {
+    Tap(revive->clsButton->gameObject());
   }
 }
 

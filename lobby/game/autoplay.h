@@ -1,8 +1,9 @@
 #pragma once
 // The play command's autoplay: the real game, headless on a manual clock, taken
 // straight to one battle, which a simple bot plays to its end. The bot steers away
-// from enemies close by and towards the nearest pickup, takes the first level-up
-// card and answers every battle popup the quickest way. The random source is
+// from enemies close by, closes in on elites and bosses out of reach, fetches
+// pickups, takes the first level-up card and answers every battle popup the
+// quickest way. The random source is
 // seeded when the battle is made, so the same seed and level give the same result
 // whatever the start-up took on the way.
 #include <cstdint>
@@ -65,7 +66,7 @@ class Autoplay {
   void StartTarget();
   void PlayBattleFrame();
   // Answers the battle's popups as a quick player would: the tutorial's target, the
-  // first level-up card.
+  // first level-up card, a chest opened as it is, the revive offer declined.
   void AnswerScreens();
   bool Tap(engine::GameObject* target);
   static constexpr int kFramesBetweenTaps = 12;

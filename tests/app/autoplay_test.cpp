@@ -67,6 +67,11 @@ void ExpectPlayedToItsEnd(int32_t level) {
   EXPECT_GT(j["frameMs"].value("max", 0.0), 0.0);
 }
 
+TEST(AutoplayTest, TheTutorialBattleIsPlayedToItsEnd) {
+  SKIP_WHEN_SANITIZED();
+  ExpectPlayedToItsEnd(0);
+}
+
 TEST(AutoplayTest, AChapterLevelIsPlayedToItsEnd) {
   SKIP_WHEN_SANITIZED();
   ExpectPlayedToItsEnd(101);
