@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/entity/enemy_entity.h"
+#include "battle/entity_manager/entity_manager.h"
 #include "battle/entity/hit_deta.h"
 #include "battle/level/battle_screens.h"
 #include "data/rules/backpack_handle.h"
@@ -111,7 +112,7 @@ TEST_F(BoxUpPopTest, TheAdvertRaisesTheTierOnceAndAFailedOneChangesNothing) {
   EXPECT_EQ(sdk_.ads.size(), 2u);
 }
 
-TEST_F(BoxUpPopTest, AGoldChestGivesTheEvolutionFirstThenUpgradesAndClosingResumes) {
+TEST_F(BoxUpPopTest, AGoldChestPickedUpGivesTheEvolutionFirstThenUpgradesAndClosingResumes) {
   Play(101);
   battle::EquipmentManager* loadout = battle::EquipmentManager::instance;
   loadout->ResetSkill();
@@ -119,7 +120,14 @@ TEST_F(BoxUpPopTest, AGoldChestGivesTheEvolutionFirstThenUpgradesAndClosingResum
   loadout->AddGeneralSkill(1);                                    // its partner
   loadout->AddGeneralSkill(2);
   ASSERT_EQ(loadout->GetEquipLevel(10001), 5);
-  BoxUpPopRef* chest = OpenChest(3);
+  // A gold chest dropped by the hero, picked up as it lands.
+  ShieldHero();
+  const data::Table::LevelPropsDefine* gold = config().FindLevelPropsByid(12);
+  ASSERT_TRUE(gold && gold->count == 3);
+  battle::EntityManager::instance->CreatOther(*gold, Hero()->transform->position());
+  ASSERT_TRUE(StepUntil([this] { return Chest() != nullptr; }));
+  BoxUpPopRef* chest = Chest();
+  EXPECT_EQ(chest->logic->num, 3);
   Run(0.85);
   Tap("Canvas/Highest/宝箱升级界面/Panel/Open");
   Run(1.2);  // the closing clip's event at 0.75 s, then this popup's close
