@@ -10,6 +10,9 @@
 #include "engine/render/display.h"
 #include "tests/lobby/whole_game/page_pictures.h"
 #include "tests/ui/battle/battle_popups_world.h"
+#include "battle/entity_manager/entity_manager.h"
+#include "ui/battle/box_reward_pop.h"
+#include "ui/battle/box_up_pop.h"
 #include "ui/battle/fight_panel.h"
 #include "ui/battle/level_up_select_pop.h"
 #include "ui/battle/settlement_panel.h"
@@ -78,7 +81,7 @@ class BattlePicturesTest : public vesk_test::BattlePopupsWorld {
   }
 };
 
-TEST_F(BattlePicturesTest, ARunningBattleItsLevelUpChoiceAndItsResultsAreDrawn) {
+TEST_F(BattlePicturesTest, ARunningBattleItsLevelUpChoiceChestAndResultsAreDrawn) {
   Play(101);
   ShieldHero();
 
@@ -103,6 +106,31 @@ TEST_F(BattlePicturesTest, ARunningBattleItsLevelUpChoiceAndItsResultsAreDrawn) 
   EXPECT_GT(ShareDrawnBy(battle::EquipmentManager::instance->ammoObj()), 0.0002) << "the weapons' projectiles";
   const PageLook hud = vesk_test::LookAt(Active<ui::FightPanelRef>(UIType::战斗界面), Folder() / "battle_hud_running.png");
   ExpectTextsDrawn(hud, "HUD");
+
+  // A gold chest dropped where the hero stands: the hero picks it up and the chest popup opens.
+  const data::Table::LevelPropsDefine* gold = nullptr;
+  for (const auto& p : config().LevelProps) {
+    if (p.type == data::Table::LevelPropType::Box && (!gold || p.count > gold->count)) gold = &p;
+  }
+  ASSERT_NE(gold, nullptr);
+  ASSERT_NE(battle::EntityManager::instance->CreatOther(*gold, Hero()->transform->position()), nullptr);
+  auto chestShown = [] { return Active<ui::BoxUpPopRef>(UIType::宝箱升级界面); };
+  ASSERT_TRUE(StepUntil([&] { return chestShown() && chestShown()->openButton->gameObject()->activeInHierarchy(); }, 600))
+      << "the chest is picked up and its open button comes";
+  const PageLook chest = vesk_test::LookAt(chestShown(), Folder() / "battle_chest.png");
+  EXPECT_TRUE(chest.written);
+  EXPECT_GT(chest.colours, 40u);
+  EXPECT_GT(chest.changed, 0.2) << "the chest popup covers much of the screen";
+  for (const auto& k : chest.missingKeys) ADD_FAILURE() << "chest popup: a key without a text: " << k;
+  Tap("Canvas/Highest/宝箱升级界面/Panel/Open");
+  auto rewards = [] { return Active<ui::BoxRewardPopRef>(UIType::宝箱获得界面); };
+  ASSERT_TRUE(StepUntil([&] { return rewards() && rewards()->clsBtn->activeInHierarchy(); }, 600))
+      << "the chest's cards turn and its close control comes";
+  const PageLook cards = vesk_test::LookAt(rewards(), Folder() / "battle_chest_rewards.png");
+  ExpectTextsDrawn(cards, "chest rewards");
+  EXPECT_GT(cards.changed, 0.2);
+  Tap("Canvas/Highest/宝箱获得界面/Panel/Close/Button");
+  ASSERT_TRUE(StepUntil([&] { return rewards() == nullptr; }, 120));
 
   // The win the last boss's death ends in: the results panel, once its balls and button are out.
   level->Complete();
