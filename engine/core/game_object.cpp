@@ -11,9 +11,9 @@
 namespace engine {
 namespace {
 
-template <class T>
-std::vector<T*> Snapshot(const std::vector<std::unique_ptr<T>>& v) {
-  std::vector<T*> out;
+template <class List>
+auto Snapshot(const List& v) {
+  std::vector<decltype(v.begin()->get())> out;
   out.reserve(v.size());
   for (const auto& p : v) out.push_back(p.get());
   return out;
@@ -193,12 +193,7 @@ void GameObject::DestroyNow() {
   }
   auto* container = ContainerOf(parent_, scene_);
   if (container) {
-    auto it = std::find_if(container->begin(), container->end(), [this](const auto& p) { return p.get() == this; });
-    if (it != container->end()) {
-      std::unique_ptr<GameObject> self = std::move(*it);
-      container->erase(it);
-      return;  // `self` frees this object and its tree
-    }
+    if (std::unique_ptr<GameObject> self = container->Take(this)) return;  // `self` frees this object and its tree
   }
   delete this;
 }
@@ -220,12 +215,9 @@ void GameObject::Reparent(GameObject* newParent, int siblingIndex, Scene* scene)
   auto* from = ContainerOf(parent_, scene_);
   auto* to = newParent ? &newParent->children_ : (targetScene ? &targetScene->roots_ : nullptr);
   VESK_ASSERT(from && to, "object outside any container");
-  auto it = std::find_if(from->begin(), from->end(), [this](const auto& p) { return p.get() == this; });
-  VESK_ASSERT(it != from->end(), "object missing from its container");
-  std::unique_ptr<GameObject> self = std::move(*it);
-  from->erase(it);
-  if (siblingIndex < 0 || siblingIndex > static_cast<int>(to->size())) siblingIndex = static_cast<int>(to->size());
-  to->insert(to->begin() + siblingIndex, std::move(self));
+  std::unique_ptr<GameObject> self = from->Take(this);
+  VESK_ASSERT(self != nullptr, "object missing from its container");
+  to->insert(siblingIndex < 0 ? to->size() : static_cast<std::size_t>(siblingIndex), std::move(self));
   parent_ = newParent;
   if (targetScene != scene_) SetSceneRecursive(targetScene);
   transform_->Touch();
@@ -245,26 +237,22 @@ void GameObject::Reparent(GameObject* newParent, int siblingIndex, Scene* scene)
 
 int GameObject::SiblingIndex() const {
   auto* c = ContainerOf(parent_, scene_);
-  if (!c) return 0;
-  for (std::size_t i = 0; i < c->size(); ++i) {
-    if ((*c)[i].get() == this) return static_cast<int>(i);
-  }
-  return 0;
+  return c ? std::max(c->IndexOf(this), 0) : 0;
 }
 
 void GameObject::SetSiblingIndex(int index) {
   auto* c = ContainerOf(parent_, scene_);
   if (!c) return;
-  int cur = SiblingIndex();
+  int cur = c->IndexOf(this);
+  if (cur < 0) return;
   index = std::clamp(index, 0, static_cast<int>(c->size()) - 1);
   if (cur == index) return;
-  std::unique_ptr<GameObject> self = std::move((*c)[cur]);
-  c->erase(c->begin() + cur);
-  c->insert(c->begin() + index, std::move(self));
+  std::unique_ptr<GameObject> self = c->Take(this);
+  c->insert(static_cast<std::size_t>(index), std::move(self));
   transform_->Touch();
 }
 
-std::vector<std::unique_ptr<GameObject>>* GameObject::ContainerOf(GameObject* parent, Scene* scene) {
+ChildList* GameObject::ContainerOf(GameObject* parent, Scene* scene) {
   if (parent) return &parent->children_;
   return scene ? &scene->roots_ : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/child_list.h"
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 
@@ -113,6 +114,7 @@ class GameObject final : public Object {
 
  private:
   friend class Scene;
+  friend class ChildList;
   friend class Component;
   friend class Engine;
   friend class Transform;
@@ -125,7 +127,7 @@ class GameObject final : public Object {
   void DeliverDeactivationTree();
   void DestroyTree();  // callbacks already delivered; frees children and components
   void SetSceneRecursive(Scene* s);
-  static std::vector<std::unique_ptr<GameObject>>* ContainerOf(GameObject* parent, Scene* scene);
+  static ChildList* ContainerOf(GameObject* parent, Scene* scene);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -136,7 +138,8 @@ class GameObject final : public Object {
   }
 
   std::vector<std::unique_ptr<Component>> components_;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  ChildList children_;
+  std::size_t slot_ = 0;  // in the parent's (or scene's) list, kept by ChildList
   Transform* transform_ = nullptr;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/child_list.h"
+
 namespace engine {
 
 class GameObject;
@@ -31,7 +33,7 @@ class Scene {
   int buildIndex_;
   int handle_;
   bool isLoaded_ = true;
-  std::vector<std::unique_ptr<GameObject>> roots_;
+  ChildList roots_;
 };
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
 #include "engine/core/transform.h"
@@ -133,6 +137,73 @@ TEST_F(GameObjectTest, FindByNameAndPathAndSiblingOrder) {
   y->transform()->SetAsFirstSibling();
   EXPECT_EQ(root->transform()->GetChild(0), y->transform());
   EXPECT_EQ(x->transform()->GetSiblingIndex(), 1);
+}
+
+TEST_F(GameObjectTest, SiblingOrderHoldsThroughManyMovesInAndOut) {
+  // Objects leave a big node from anywhere and come back at its end, as pooled ones
+  // do; every read of the order sees the same as a plain list of the moves.
+  GameObject* node = GameObject::Create("node");
+  GameObject* pool = GameObject::Create("pool");
+  std::vector<GameObject*> model;
+  for (int i = 0; i < 200; ++i) model.push_back(GameObject::Create("o" + std::to_string(i), node->transform()));
+  auto expectOrder = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(node->childCount(), model.size());
+    ASSERT_EQ(node->transform()->childCount(), static_cast<int>(model.size()));
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      EXPECT_EQ(node->child(i), model[i]);
+      EXPECT_EQ(model[i]->SiblingIndex(), static_cast<int>(i));
+    }
+  };
+  unsigned seed = 3;
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+  std::vector<GameObject*> out;
+  for (int round = 0; round < 200; ++round) {
+    GameObject* g = model[pick(model.size())];
+    g->transform()->SetParent(pool->transform());
+    std::erase(model, g);
+    out.push_back(g);
+    if (round % 2 == 1) {  // one back, at the end
+      GameObject* back = out[pick(out.size())];
+      std::erase(out, back);
+      back->transform()->SetParent(node->transform());
+      model.push_back(back);
+    }
+    if (round % 50 == 49) expectOrder("after moves");
+  }
+  EXPECT_EQ(pool->childCount(), out.size());
+  EXPECT_EQ(out.front()->parent(), pool);
+
+  // Moves at an index, the first and last sibling, a destroyed child, and walks.
+  GameObject* a = out.back();
+  a->Reparent(node, 5);
+  model.insert(model.begin() + 5, a);
+  model.back()->transform()->SetAsFirstSibling();
+  model.insert(model.begin(), model.back());
+  model.pop_back();
+  GameObject* gone = model[17];
+  Object::DestroyImmediate(gone);
+  model.erase(model.begin() + 17);
+  model[3]->transform()->SetAsLastSibling();
+  model.push_back(model[3]);
+  model.erase(model.begin() + 3);
+  expectOrder("after index moves");
+  std::vector<GameObject*> walked;
+  for (Transform* t : node->GetComponentsInChildren<Transform>()) {
+    if (t != node->transform()) walked.push_back(t->gameObject());
+  }
+  EXPECT_EQ(walked, model);
+
+  // Roots of a scene keep their order the same way.
+  Scene* scene = node->scene();
+  std::vector<GameObject*> roots = scene->GetRootGameObjects();
+  GameObject* lifted = model[10];
+  lifted->transform()->SetParent(nullptr);
+  node->transform()->SetParent(pool->transform());
+  roots.erase(std::find(roots.begin(), roots.end(), node));
+  roots.push_back(lifted);
+  EXPECT_EQ(scene->GetRootGameObjects(), roots);
+  EXPECT_EQ(scene->rootCount(), roots.size());
 }
 
 TEST_F(GameObjectTest, TransformCannotBecomeChildOfItsDescendant) {
