@@ -97,6 +97,8 @@ std::optional<EndlessStoreItem> RoleHandle::BuyEndlessStoreItem(int32_t index, L
   std::vector<EndlessStoreItem>& list = Endless().storeList;
   if (draw != GetEndlessStoreDraw() || index < 0 || static_cast<size_t>(index) >= list.size()) return std::nullopt;
   EndlessStoreItem& offer = list[static_cast<size_t>(index)];
+  // A sold-out offer is not sold twice.
+  if (offer.isBuy) return std::nullopt;
   offer.isBuy = true;
   DataBase::CurrentData().roleInfo.Save();
   return offer;

@@ -58,7 +58,8 @@ class RoleHandle {
                                     std::vector<const Table::EndlessShopDefine*>& scratch,
                                     Table::EndlessShopType type, int32_t num);
   // The offer at `index` of `draw`, marked bought and saved; none (nothing changed)
-  // when the list was redrawn or its save replaced since, or no offer is there.
+  // when the list was redrawn or its save replaced since, no offer is there or it is
+  // already bought.
   static std::optional<EndlessStoreItem> BuyEndlessStoreItem(int32_t index, ListDraw draw);
   static bool GetEndlessNextRefreshTime(int64_t& time);
   static void SetEndlessNextRefreshTime();
