@@ -21,6 +21,7 @@
 #include "lobby/chapter/level_select_pop.h"
 #include "lobby/codex/illustration_panel.h"
 #include "lobby/endless/endless_panel.h"
+#include "lobby/endless/endless_store.h"
 #include "lobby/equipment/equipment_comparison_pop.h"
 #include "lobby/equipment/equipment_details_pop.h"
 #include "lobby/equipment/equipment_training_details_pop.h"
@@ -131,6 +132,7 @@ TEST_P(PagePicturesTest, EveryLobbyPageAndPopupIsDrawnWithItsTexts) {
       {"battle_pass", UIType::通行证界面, [] { lobby::OpenPage<lobby::PassPanelRef>(UIType::通行证界面)->SetData(-1); }, {}},
       {"codex", UIType::图鉴界面, [] { lobby::OpenPage<lobby::IllustrationPanelRef>(UIType::图鉴界面)->SetData(); }, {}},
       {"endless", UIType::无尽界面, [] { lobby::OpenPage<lobby::EndlessPanelRef>(UIType::无尽界面)->SetData(); }, {}},
+      {"endless_shop", UIType::无尽商店界面, [] { lobby::OpenPage<lobby::EndlessStoreRef>(UIType::无尽商店界面)->SetData(); }, {}},
       {"gift_hero_fragments", UIType::道具礼包弹窗,
        [] {
          // A running offer: its popup closes itself at the offer's end.
