@@ -1,7 +1,7 @@
 // A whole endless run of ten game minutes on the sample content with the real HUD,
 // headless on the manual clock: the enemies grow as the endless row says, bosses and
-// formations come on their schedules, the weather changes and the reward balls
-// trail the hero.
+// formations come on their schedules, the weather changes, the reward balls trail
+// the hero, and quitting records the best time and sends it to the ranking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,15 @@
 #include "battle/entity/enemy_entity.h"
 #include "battle/level/battle_screens.h"
 #include "battle/level/endless_growth.h"
+#include "data/rules/role_handle.h"
+#include "platform/settings/platform_setting.h"
 #include "tests/ui/battle/battle_screens_world.h"
 #include "ui/battle/fight_panel.h"
 #include "ui/battle/hud_items.h"
 #include "ui/common/localized_text_manager.h"
 
 namespace uibattle {
+namespace {
 
 using battle::EnemyEntity;
 using data::Table::MonsterDefine;
@@ -24,9 +27,17 @@ using data::Table::MonsterType;
 
 constexpr int32_t kEndlessId = 900001;
 
+// Records the scores sent to the ranking.
+class EndlessRankingSdk : public vesk_test::AdvertSdk {
+ public:
+  std::vector<std::pair<std::string, int64_t>> scores;
+  void SubmitLeaderboard(const std::string& id, int64_t score) override { scores.emplace_back(id, score); }
+};
+
 class EndlessRunTest : public vesk_test::BattleScreensWorld {
  protected:
   EndlessRunTest() : savedLevelUp_(battle::BattleScreens::OpenLevelUpSelect) {
+    platform::SdkFuc::Instance = &ranking_;
     // Level-ups are taken as chosen at once: the run is about the endless clock.
     battle::BattleScreens::OpenLevelUpSelect = [](std::function<void()> call, bool) { call(); };
   }
@@ -43,6 +54,7 @@ class EndlessRunTest : public vesk_test::BattleScreensWorld {
   }
   static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->text() : "<none>"; }
   std::function<void(std::function<void()>, bool)> savedLevelUp_;
+  EndlessRankingSdk ranking_;
 };
 
 TEST_F(EndlessRunTest, TenMinutesOfGrowingWavesBossesFormationsAndWeather) {
@@ -98,6 +110,16 @@ TEST_F(EndlessRunTest, TenMinutesOfGrowingWavesBossesFormationsAndWeather) {
   EXPECT_NE(level->bonusBallList[0].ball->GetComponentInChildren<ui::BonusBallRef>(), nullptr);
   engine::Vector2 hero(Hero()->transform->position());
   EXPECT_LT(glm::distance(engine::Vector2(level->bonusBallList[0].ball->transform()->position()), hero), 6.0f);
+
+  // The player quits: the results record the best time and send it to the ranking.
+  const auto seconds = static_cast<int64_t>(level->passTime);
+  level->Fail();
+  Step(2);
+  EXPECT_EQ(data::RoleHandle::GetEndlessTime(), seconds);
+  ASSERT_EQ(ranking_.scores.size(), 1u);
+  EXPECT_EQ(ranking_.scores[0].second, seconds);
+  EXPECT_EQ(ranking_.scores[0].first, platform::PlatformSetting::Current().rankingId);
 }
 
+}  // namespace
 }  // namespace uibattle
