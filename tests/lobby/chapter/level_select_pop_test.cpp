@@ -11,6 +11,7 @@
 #include "data/rules/backpack_handle.h"
 #include "data/rules/role_handle.h"
 #include "data/rules/store_handle.h"
+#include "engine/ui/pointer_simulator.h"
 #include "lobby/lobby_bar/open_page.h"
 #include "tests/lobby/lobby_page_world.h"
 #include "ui/common/tool_controler.h"
@@ -95,6 +96,17 @@ TEST_F(LevelSelectTest, SwipesTurnThePageOnlyPast250UnitsAndStopAtBothEnds) {
   }
   pop->ChangeChapter(-3);
   EXPECT_EQ(pop->nowIndex, 0);
+
+  // By finger: a long drag to the left turns to the next page, a short one snaps back.
+  Run(0.4);
+  engine::PointerSimulator::Drag({900, 700}, {300, 700}, 6);
+  Run(0.5);
+  EXPECT_EQ(pop->nowIndex, 1);
+  EXPECT_FLOAT_EQ(PagesX(pop), -1040);
+  engine::PointerSimulator::Drag({600, 700}, {500, 700}, 6);
+  Run(0.5);
+  EXPECT_EQ(pop->nowIndex, 1);
+  EXPECT_FLOAT_EQ(PagesX(pop), -1040);
 }
 
 TEST_F(LevelSelectTest, ThePopupOpensOnTheLastChapterAndShowsLevelsByLockAndPass) {
