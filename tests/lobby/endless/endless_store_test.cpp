@@ -78,7 +78,7 @@ TEST_F(EndlessStoreTest, TheEntryShowsTheBestTimeTheSoulsAndTheRenewalCountdown)
   EXPECT_EQ(view->cl2NumT->text(), "7");
   int64_t next = 0;
   RoleHandle::GetEndlessNextRefreshTime(next);
-  EXPECT_EQ(view->reTimeT->text(), "Renews in:" + lobby::EndlessRenewalText(next));
+  EXPECT_EQ(view->reTimeT->text(), "Refresh in:" + lobby::EndlessRenewalText(next));
   EXPECT_FALSE(view->cl1Info->activeSelf());
 
   // The soul's icon shows its bubble; the next touch anywhere hides it.
