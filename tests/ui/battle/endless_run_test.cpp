@@ -67,14 +67,15 @@ TEST_F(EndlessRunTest, TenMinutesOfGrowingWavesBossesFormationsAndWeather) {
   }
   ASSERT_NE(hud, nullptr);
 
-  constexpr double kFrame = 1.0 / 30.0;
+  // Frames of 1/20 s keep the run short enough for the sanitizer builds.
+  constexpr double kFrame = 1.0 / 20.0;
   std::vector<int32_t> weathers = {level->weatherList[1]};
   std::set<int32_t> formationsSeen;
   float grownMost = 1;  // the largest hp factor of an ordinary enemy seen
   for (int frame = 0; level->passTime < 600; ++frame) {
     Step(1, kFrame);
     if (level->weatherList[1] != weathers.back()) weathers.push_back(level->weatherList[1]);
-    if (frame % 30 != 0) continue;
+    if (frame % 20 != 0) continue;
     for (EnemyEntity* e : Enemies()) {
       const MonsterDefine& copy = *e->_monsterDefine;
       const MonsterDefine* original = config().GetMonsterByid(copy.id);
