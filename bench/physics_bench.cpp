@@ -1,7 +1,8 @@
 // The battle's physics hot path: 2,000 enemy bodies converging on a point with
 // mutual collisions, 500 trigger projectiles moved by game code, 300 pickup
 // triggers and 200 overlap queries per step, through the engine's components and,
-// in the same run, the same bodies on bare Box2D. Reports ms per step (median, p99).
+// in the same run, the same bodies on bare Box2D, and the chasers alone parted by
+// the engine's crowd grid with no Box2D at all. Reports ms per step (median, p99).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -19,6 +20,7 @@
 #include "engine/core/script.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/crowd_grid.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
 
@@ -255,8 +257,39 @@ struct BareScene {
 
 void BM_BareBox2D(benchmark::State& state) { RunFrames<BareScene>(state); }
 
+// ---- bare grid ------------------------------------------------------------------
+
+// The chasers only: velocity, integration and separation on the grid, as the
+// engine's crowd step does, with nothing else in the world.
+struct BareGrid {
+  std::vector<engine::CrowdBody> bodies;
+  std::vector<engine::CrowdCircle> circles;
+  engine::CrowdGrid grid;
+  Layout layout;
+  long found = 0;
+
+  explicit BareGrid(int enemyCount) : layout(enemyCount) {
+    for (b2Vec2 p : layout.enemies) {
+      bodies.push_back({{p.x, p.y}, {0, 0}, 1.0f / (3.14159265f * 0.25f)});
+      circles.push_back({static_cast<int>(circles.size()), {0, 0}, 0.5f, 0, static_cast<int>(circles.size()) + 1, false});
+    }
+  }
+  void Frame() {
+    for (engine::CrowdBody& b : bodies) {
+      b2Vec2 v = Chase(b2Vec2(b.position.x, b.position.y));
+      b.velocity = {v.x, v.y};
+      b.position += b.velocity * kDt;
+    }
+    grid.Solve(bodies, circles, {});
+    found += static_cast<long>(grid.contacts().size());
+  }
+};
+
+void BM_BareGrid(benchmark::State& state) { RunFrames<BareGrid>(state); }
+
 }  // namespace
 
+BENCHMARK(BM_BareGrid)->Arg(500)->Arg(kEnemies)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBox2D)->Arg(500)->Arg(kEnemies)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineComponents)->Arg(500)->Arg(kEnemies)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,13 @@
 #include "engine/core/transform.h"
 
+#include <atomic>
+
 #include "engine/core/game_object.h"
 
 namespace engine {
+namespace {
+std::atomic<uint64_t> worldStamps{0};
+}  // namespace
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
@@ -24,19 +29,40 @@ Transform* Transform::parent() const {
   return (g && g->parent()) ? g->parent()->transform() : nullptr;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4x4(1.0f), localScale_);
-  Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+std::atomic<uint64_t> Transform::changes_{1};
+
+const Matrix4x4& Transform::World() const {
+  const uint64_t changes = changes_.load(std::memory_order_relaxed);
+  if (worldStamp_ != 0 && worldChecked_ == changes) return world_;
+  worldChecked_ = changes;
+  const Transform* p = parent();
+  const Matrix4x4* parentWorld = p ? &p->World() : nullptr;
+  const uint64_t parentStamp = p ? p->worldStamp_ : 0;
+  if (worldStamp_ != 0 && worldVersion_ == version_ && worldParent_ == p && worldParentStamp_ == parentStamp) {
+    return world_;
+  }
+  // Translation · rotation · scale, composed column by column.
+  Matrix4x4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = Vector4(localPosition_, 1.0f);
+  world_ = parentWorld ? *parentWorld * local : local;
+  worldVersion_ = version_;
+  worldParent_ = p;
+  worldParentStamp_ = parentStamp;
+  worldStamp_ = worldStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  return world_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::localToWorldMatrix() const { return World(); }
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(World()); }
 
 Vector3 Transform::position() const {
   Transform* p = parent();
   if (!p) return localPosition_;
-  return Vector3(p->localToWorldMatrix() * Vector4(localPosition_, 1.0f));
+  return Vector3(p->World() * Vector4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -68,9 +94,9 @@ void Transform::SetUp(Vector3 dir) {
   SetRotation(QuaternionEuler(0, 0, angle));
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
+Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(World() * Vector4(p, 1.0f)); }
 Vector3 Transform::InverseTransformPoint(Vector3 p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f)); }
-Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.0f)); }
+Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(World() * Vector4(v, 0.0f)); }
 
 void Transform::Translate(Vector3 delta, Space space) {
   if (space == Space::Self) delta = TransformDirection(delta);

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the
 // way into the hierarchy. World values are derived from the parent chain.
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -70,6 +72,7 @@ class Transform : public Component {
   virtual void OnLocalChanged() {}
   void Touch() {
     ++version_;
+    changes_.fetch_add(1, std::memory_order_relaxed);
     OnLocalChanged();
   }
   Vector3 localPosition_{0, 0, 0};
@@ -78,7 +81,19 @@ class Transform : public Component {
 
  private:
   friend class GameObject;
+  // The world matrix, kept until this transform, its parent or the parent's world
+  // matrix changes: recording and physics read it for thousands of objects a frame.
+  const Matrix4x4& World() const;
   unsigned version_ = 0;
+  mutable Matrix4x4 world_{1.0f};
+  mutable const Transform* worldParent_ = nullptr;
+  mutable uint64_t worldParentStamp_ = 0;
+  mutable uint64_t worldStamp_ = 0;  // unique per computed matrix; 0: none yet
+  mutable unsigned worldVersion_ = 0;
+  mutable uint64_t worldChecked_ = 0;  // changes_ when the matrix was last known good
+  // Grows on every change of any transform: while it stands still, every matrix
+  // checked since holds without walking the parents again.
+  static std::atomic<uint64_t> changes_;
 };
 
 }  // namespace engine

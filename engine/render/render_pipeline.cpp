@@ -1,6 +1,7 @@
 #include "engine/render/render_pipeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -25,32 +26,99 @@ VESK_REGISTER_TYPE_WITH(Volume, Behaviour, [](auto& b) {
 
 namespace {
 
+// A renderer with its sort keys read once (the sort compares each many times).
 struct Sorted {
   Renderer* r;
   int layer;
+  int order;
   float distance;
+  long long enableOrder;
 };
 
+bool DrawsBefore(const Sorted& a, const Sorted& b) {
+  if (a.layer != b.layer) return a.layer < b.layer;
+  if (a.order != b.order) return a.order < b.order;
+  if (a.distance != b.distance) return a.distance > b.distance;
+  return a.enableOrder < b.enableOrder;
+}
+
+// Sorts by DrawsBefore. The renderers come in enable order and a battle has few
+// (layer, order) pairs, often with all distances equal: a stable bucketing by the
+// pair leaves runs that are mostly in order already, so a frame of tens of
+// thousands of sprites costs about one pass instead of a full sort.
+void SortForDrawing(std::vector<Sorted>& items) {
+  constexpr std::size_t kMaxBuckets = 64;
+  std::vector<std::pair<int, int>> keys;
+  std::vector<uint32_t> bucketOf(items.size());
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::pair<int, int> k{items[i].layer, items[i].order};
+    if (keys.empty() || keys[last] != k) {
+      auto it = std::find(keys.begin(), keys.end(), k);
+      if (it == keys.end()) {
+        if (keys.size() == kMaxBuckets) {
+          std::sort(items.begin(), items.end(), DrawsBefore);
+          return;
+        }
+        it = keys.insert(keys.end(), k);
+      }
+      last = static_cast<std::size_t>(it - keys.begin());
+    }
+    bucketOf[i] = static_cast<uint32_t>(last);
+  }
+  // Buckets in (layer, order) order, items in their input order within each.
+  std::vector<uint32_t> rank(keys.size());
+  {
+    std::vector<uint32_t> byKey(keys.size());
+    for (uint32_t b = 0; b < byKey.size(); ++b) byKey[b] = b;
+    std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    for (uint32_t r = 0; r < byKey.size(); ++r) rank[byKey[r]] = r;
+  }
+  std::vector<std::size_t> start(keys.size() + 1, 0);
+  for (uint32_t b : bucketOf) ++start[rank[b] + 1];
+  for (std::size_t b = 0; b < keys.size(); ++b) start[b + 1] += start[b];
+  std::vector<Sorted> out(items.size());
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < items.size(); ++i) out[next[rank[bucketOf[i]]]++] = items[i];
+  }
+  for (std::size_t b = 0; b < keys.size(); ++b) {
+    auto first = out.begin() + static_cast<std::ptrdiff_t>(start[b]);
+    auto end = out.begin() + static_cast<std::ptrdiff_t>(start[b + 1]);
+    if (!std::is_sorted(first, end, DrawsBefore)) std::sort(first, end, DrawsBefore);
+  }
+  items = std::move(out);
+}
+
 void DrawRenderers(const Camera& cam, Texture2D& target, DrawList& list) {
+  const std::vector<Renderer*> all = Renderer::All();
   std::vector<Sorted> sorted;
+  sorted.reserve(all.size());
   Matrix4x4 view = cam.worldToCameraMatrix();
   int mask = cam.cullingMask();
-  for (Renderer* r : Renderer::All()) {
+  const std::string* lastLayerName = nullptr;
+  int lastLayer = 0;
+  for (Renderer* r : all) {
     GameObject* g = r->gameObject();
     if (r->forceRenderingOff || !(mask & (1 << (g->layer() & 31)))) continue;
-    float z = (view * Vector4(r->transform()->position(), 1)).z;
-    sorted.push_back({r, SortingLayer::GetLayerValueFromName(r->sortingLayerName()), z});
+    // The renderer's own world matrix: its draw reads the same one, then cached.
+    float z = (view * r->transform()->localToWorldMatrix()[3]).z;
+    if (std::isnan(z)) z = 0;  // keeps the order strict
+    // Neighbours mostly share a sorting layer.
+    if (!lastLayerName || *lastLayerName != r->sortingLayerName()) {
+      lastLayerName = &r->sortingLayerName();
+      lastLayer = SortingLayer::GetLayerValueFromName(*lastLayerName);
+    }
+    sorted.push_back({r, lastLayer, r->sortingOrder(), z, r->enableOrder()});
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.r->sortingOrder() != b.r->sortingOrder()) return a.r->sortingOrder() < b.r->sortingOrder();
-    if (a.distance != b.distance) return a.distance > b.distance;
-    return a.r->enableOrder() < b.r->enableOrder();
-  });
+  SortForDrawing(sorted);
   RenderContext ctx{&target, nullptr, cam.pixelRect(), 1, &list};
   ctx.UseCamera(&cam);
-  for (const Sorted& s : sorted) {
-    Engine::SafeCall([&] { s.r->Draw(ctx); });
+  // One guarded run over all of them; a renderer that throws is logged and skipped.
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    Engine::SafeCall([&] {
+      for (; i < sorted.size(); ++i) sorted[i].r->Draw(ctx);
+    });
   }
 }
 

@@ -47,8 +47,18 @@ int GetLayerValueFromName(const std::string& name) {
 void Renderer::EngineEnable() {
   RendererList& l = List();
   enableOrder_ = ++l.counter;
-  // Still listed when disabled and enabled again between two sweeps.
-  if (!listed_) l.renderers.emplace_back(this);
+  // Enabled again before a sweep: its old entry goes, so that the list stays in
+  // enable order and the pipeline's sort finds runs already in order.
+  if (listed_) {
+    auto old = listIndex_ < l.renderers.size() && l.renderers[listIndex_].Get() == this
+                   ? l.renderers.begin() + static_cast<std::ptrdiff_t>(listIndex_)
+                   : std::find_if(l.renderers.begin(), l.renderers.end(),
+                                  [this](const Ref<Renderer>& r) { return r.Get() == this; });
+    if (old != l.renderers.end()) *old = Ref<Renderer>();
+    l.dirty = true;
+  }
+  listIndex_ = l.renderers.size();
+  l.renderers.emplace_back(this);
   listed_ = true;
 }
 
@@ -69,6 +79,7 @@ std::vector<Renderer*> Renderer::All() {
       r->listed_ = false;
       return true;
     });
+    for (std::size_t i = 0; i < l.renderers.size(); ++i) l.renderers[i]->listIndex_ = i;
     l.dirty = false;
   }
   out.reserve(l.renderers.size());

@@ -98,6 +98,7 @@ class Renderer : public Behaviour {
   Ref<Material> material_;
   MaterialPropertyBlock block_;
   long long enableOrder_ = 0;
+  std::size_t listIndex_ = 0;  // in the engine's list while listed
   bool listed_ = false;
 };
 

@@ -29,9 +29,10 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
   float x1 = x0 + size.x, y1 = y0 + size.y;
   if (flipX_) std::swap(x0, x1);
   if (flipY_) std::swap(y0, y1);
-  Matrix4x4 m = transform()->localToWorldMatrix();
-  Vector3 corners[4] = {Vector3(m * Vector4(x0, y0, 0, 1)), Vector3(m * Vector4(x0, y1, 0, 1)),
-                        Vector3(m * Vector4(x1, y1, 0, 1)), Vector3(m * Vector4(x1, y0, 0, 1))};
+  const Matrix4x4 m = transform()->localToWorldMatrix();
+  // The corners lie in the sprite's plane (z = 0): two columns and the translation.
+  auto at = [&m](float x, float y) { return Vector3(m[0] * x + m[1] * y + m[3]); };
+  Vector3 corners[4] = {at(x0, y0), at(x0, y1), at(x1, y1), at(x1, y0)};
   float tw = static_cast<float>(s->texture->width()), th = static_cast<float>(s->texture->height());
   Rect uv{s->rect.x / tw, s->rect.y / th, s->rect.width / tw, s->rect.height / th};
   ctx.DrawWorldQuad(corners, s->texture.get(), uv, c, flash);

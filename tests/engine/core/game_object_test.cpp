@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
 #include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -204,6 +205,56 @@ TEST_F(GameObjectTest, SiblingOrderHoldsThroughManyMovesInAndOut) {
   roots.push_back(lifted);
   EXPECT_EQ(scene->GetRootGameObjects(), roots);
   EXPECT_EQ(scene->rootCount(), roots.size());
+}
+
+TEST_F(GameObjectTest, WorldMatricesFollowEveryChangeUpTheChain) {
+  // A chain under changes of each link (place, turn, scale, parent, sibling, a
+  // replaced transform): the world matrix read after each equals the product of
+  // the locals made afresh.
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b", a->transform());
+  GameObject* c = GameObject::Create("c", b->transform());
+  GameObject* d = GameObject::Create("d");
+  auto fresh = [](const Transform* t) {
+    Matrix4x4 m(1.0f);
+    for (; t; t = t->parent()) {
+      m = glm::translate(Matrix4x4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+          glm::scale(Matrix4x4(1.0f), t->localScale()) * m;
+    }
+    return m;
+  };
+  auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (GameObject* g : {a, b, c, d}) {
+      Matrix4x4 want = fresh(g->transform()), got = g->transform()->localToWorldMatrix();
+      for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(got[i][j], want[i][j], 1e-4f) << g->name();
+      }
+      Vector3 p = g->transform()->position();
+      EXPECT_NEAR(p.x, want[3].x, 1e-4f);
+      EXPECT_NEAR(p.y, want[3].y, 1e-4f);
+    }
+  };
+  check("made");
+  a->transform()->SetPosition({1, 2, 0});
+  check("root moved");
+  b->transform()->SetLocalEulerAngles({0, 0, 90});
+  check("middle turned");
+  c->transform()->SetLocalPosition({3, 0, 0});
+  a->transform()->SetLocalScale({2, 2, 1});
+  check("leaf moved, root scaled");
+  c->transform()->SetParent(d->transform(), false);
+  check("leaf under another root");
+  d->transform()->SetPosition({-5, 0, 0});
+  b->transform()->SetLocalPosition({0, 7, 0});
+  check("old and new parents moved");
+  c->transform()->SetParent(b->transform());
+  c->transform()->SetAsFirstSibling();
+  check("back, world place kept");
+  b->AddComponent<RectTransform>();
+  check("middle transform replaced");
+  static_cast<RectTransform*>(b->transform())->SetAnchoredPosition({4, 4});
+  check("rect moved");
 }
 
 TEST_F(GameObjectTest, TransformCannotBecomeChildOfItsDescendant) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -236,6 +239,64 @@ TEST_P(RenderPipelineTest, LineAndVignetteDraw) {
 }
 
 // Screenshots are drawn in software whatever the window draws with.
+TEST_F(RenderSceneTest, SpritesRecordInLayerOrderDistanceAndEnableOrder) {
+  // Many sprites over a few or many (layer, order) pairs, at a few depths, some
+  // switched off and on again (later in the enable order) and some pooled: the
+  // draw list holds them in exactly the order of a full sort of their keys.
+  struct Case {
+    const char* name;
+    int orders;  // distinct sorting orders
+  };
+  for (const Case& c : {Case{"few pairs", 3}, Case{"more pairs than buckets", 90}}) {
+    SCOPED_TRACE(c.name);
+    Camera* cam = MakeCamera(6);
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    std::vector<SpriteRenderer*> renderers;
+    unsigned seed = 17;
+    auto next = [&](unsigned n) { return ((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+    for (int i = 0; i < 400; ++i) {
+      sprites.push_back(SolidSprite({1, 1, 1, 1}, 2));
+      float z = static_cast<float>(next(3));
+      SpriteRenderer* sr = MakeSprite("s", sprites.back().get(), {0, 0, z}, static_cast<int>(next(c.orders)));
+      if (next(4) == 0) sr->SetSortingLayerName("Front");
+      renderers.push_back(sr);
+    }
+    for (int i = 0; i < 400; i += 7) {
+      renderers[i]->SetEnabled(false);
+      renderers[i]->SetEnabled(true);  // again before the list is read
+    }
+    Display::Get().BuildFrame();
+    for (int i = 3; i < 400; i += 11) renderers[i]->gameObject()->SetActive(false);
+    for (int i = 3; i < 400; i += 22) renderers[i]->gameObject()->SetActive(true);
+
+    std::vector<SpriteRenderer*> expected;
+    for (SpriteRenderer* r : renderers) {
+      if (r->enableDelivered()) expected.push_back(r);
+    }
+    const Matrix4x4 view = cam->worldToCameraMatrix();
+    auto layerOf = [](const Renderer* r) { return SortingLayer::GetLayerValueFromName(r->sortingLayerName()); };
+    std::sort(expected.begin(), expected.end(), [&](const Renderer* a, const Renderer* b) {
+      if (layerOf(a) != layerOf(b)) return layerOf(a) < layerOf(b);
+      if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+      // Larger depth along the camera's view first.
+      float za = (view * Vector4(a->transform()->position(), 1)).z;
+      float zb = (view * Vector4(b->transform()->position(), 1)).z;
+      if (za != zb) return za > zb;
+      return a->enableOrder() < b->enableOrder();
+    });
+    std::vector<const Texture2D*> drawn;
+    for (const DrawCommand& cmd : Display::Get().BuildFrame().commands()) {
+      if (cmd.kind == DrawCommand::Kind::Quad) drawn.push_back(cmd.quad.texture);
+    }
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(drawn[i], expected[i]->sprite()->texture.get()) << "at " << i;
+    }
+    for (SpriteRenderer* r : renderers) GameObject::DestroyImmediate(r->gameObject());
+    GameObject::DestroyImmediate(cam->gameObject());
+  }
+}
+
 TEST_F(RenderSceneTest, ScreenshotRoundTripsThroughPng) {
   RectTransform* canvas = MakeOverlayCanvas();
   MakeImage(canvas, "top", {0, 200, 200, 200}, {1, 0, 0, 1});
