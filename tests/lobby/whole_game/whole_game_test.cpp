@@ -108,6 +108,7 @@ class WholeGameTest : public vesk_test::GameWorld {
         if (Hero()) Hero()->JoystickTouchDown();
         continue;
       }
+      if (answers < 200 && AnswerPopup()) continue;
       // The bot plays a hero that takes no hits and hits elites and bosses hard, so
       // that the run does not hang on its luck.
       Hero()->_damageImmuneTime = 1e6f;
@@ -118,24 +119,66 @@ class WholeGameTest : public vesk_test::GameWorld {
     }
   }
 
-  // The results panel is not built yet: the test does what it does on its button, in
-  // short: the first tier's item and material draws and the battle's gold into the
-  // backpack, the tutorial's results step, back to the lobby.
-  void TakeResults() {
-    const data::Table::LevelDefine* row = Level()->levelDefine;
-    ASSERT_NE(row, nullptr);
-    std::vector<data::Table::Item> won = ui::ToolControler::GetDrop(row->rewardLevel[0], row->rewardNum[0]);
-    for (const auto& item : ui::ToolControler::GetDrop(row->rewardMaterial[0], row->rewardMaterialNum[0])) won.push_back(item);
-    won.push_back({ItemType::Material, 1001, Level()->goldNum()});
-    for (const auto& item : won) data::BackpackHandle::AddItemByItem(item);
-    // The lobby's tutorial leads to the first weapon in the backpack, which a draw
-    // of the first tier holds only now and then.
-    if (!data::RoleHandle::CheckNovice(2) && data::BackpackHandle::GetItemsByType(ItemType::Weapon).empty()) {
-      data::BackpackHandle::AddNewEquipment(1101);
+  // Taps the quickest answer of a battle popup that shows: a chest opened as it
+  // is, its rewards closed, the revive offer declined. False when none shows.
+  bool AnswerPopup() {
+    if (ui::NoviceGuideRef* guide = Overlay()) {
+      // The tutorial's overlay holds every other tap back: its own panel's close
+      // button first, else what it frames.
+      engine::GameObject* panel = guide->objList.empty() ? nullptr : guide->objList[0].Get();
+      Step(30);
+      if (panel && panel->activeInHierarchy() && panel->transform()->childCount() > 1) {
+        engine::GameObject* close = panel->transform()->GetChild(1)->gameObject();
+        if (close->activeInHierarchy()) TapOn(close);
+      } else if (guide->mask->target()) {
+        TapTutorialTarget();
+      }
+      EXPECT_LT(++answers, 200) << "a tutorial step that does not go on";
+      return true;
     }
-    data::RoleHandle::Novice(105);
-    framework::Time::Continue();
-    data::Global::instance->EndGame("Battle_1");
+    static const std::vector<std::pair<UIType, const char*>> kButtons = {
+        {UIType::宝箱升级界面, "Panel/Open"}, {UIType::宝箱获得界面, "Panel/Close/Button"}, {UIType::复活界面, "Panel/Decline"}};
+    for (const auto& [type, button] : kButtons) {
+      framework::UIBehaviour* page = UIManager::GetActiveUI<framework::UIBehaviour>(type);
+      if (!page) continue;
+      Step(30);  // its opening
+      engine::Transform* b = page->transform()->Find(button);
+      if (b && b->gameObject()->activeInHierarchy()) TapOn(b->gameObject());
+      Step(10);
+      EXPECT_LT(++answers, 200) << framework::ToString(type) << " does not close";
+      return true;
+    }
+    return false;
+  }
+  // The results panel of the ended battle: its continue button once it shows, then
+  // back in the lobby.
+  void TakeResults() {
+    ASSERT_TRUE(StepUntil([] { return Shown(UIType::结算界面); }, 600));
+    auto* results = UIManager::GetActiveUI<framework::UIBehaviour>(UIType::结算界面);
+    engine::Transform* button = results->transform()->Find("Panel/Continue");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(StepUntil([button] { return button->gameObject()->activeInHierarchy(); }, 900));
+    TapOn(button->gameObject());
+    // The tutorial's results step and the reward popup come on the way.
+    for (int i = 0; i < 40 && !(!InBattle() && LobbyBar() != nullptr && LobbyBar()->logic); ++i) {
+      if (!AnswerPopup() && Shown(UIType::获得奖励弹窗)) {
+        TapOn(UIManager::GetActiveUI<framework::UIBehaviour>(UIType::获得奖励弹窗)->transform()->Find("Panel/Close")->gameObject());
+      }
+      Step(30);
+    }
+    ASSERT_TRUE(StepUntil([this] { return !InBattle() && LobbyBar() != nullptr && LobbyBar()->logic; }));
+  }
+  // Leaves a running battle by the HUD's pause button and the pause panel's quit,
+  // through the results panel when it shows.
+  void LeaveBattle() {
+    auto* hud = UIManager::GetActiveUI<framework::UIBehaviour>(UIType::战斗界面);
+    ASSERT_NE(hud, nullptr);
+    TapOn(hud->transform()->Find("Top/Pause")->gameObject());
+    ASSERT_TRUE(StepUntil([] { return Shown(UIType::暂停界面); }, 120));
+    Step(30);
+    TapOn(UIManager::GetActiveUI<framework::UIBehaviour>(UIType::暂停界面)->transform()->Find("Panel/Quit")->gameObject());
+    ASSERT_TRUE(StepUntil([this] { return Shown(UIType::结算界面) || (!InBattle() && LobbyBar() != nullptr); }, 600));
+    if (Shown(UIType::结算界面)) TakeResults();
   }
   void TapPath(const std::string& path) {
     engine::GameObject* g = engine::GameObject::Find(path);
@@ -190,6 +233,7 @@ class WholeGameTest : public vesk_test::GameWorld {
   static int64_t Gold() { return data::BackpackHandle::GetItemCountByType(ItemType::Material, 1001); }
 
   int choices = 0;
+  int answers = 0;
 };
 
 TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
@@ -203,9 +247,10 @@ TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
   ASSERT_TRUE(Level()->isCom) << "at " << Level()->passTime << " s, hp " << Hero()->GetCurrenHp();
   EXPECT_TRUE(data::RoleHandle::CheckLevelPass(0));
   EXPECT_GT(Level()->goldNum(), 0) << "the bot picks coins up";
-  Step(120);
   TakeResults();
-  ASSERT_TRUE(StepUntil([this] { return LobbyBar() != nullptr && LobbyBar()->logic; }));
+  // The lobby's tutorial leads to the first weapon in the backpack, which the
+  // tutorial battle's reward holds only now and then.
+  if (data::BackpackHandle::GetItemsByType(ItemType::Weapon).empty()) data::BackpackHandle::AddNewEquipment(1101);
 
   // The lobby's tutorial leads to the hero's gear and has a piece put on.
   ASSERT_TRUE(StepUntil([this] { return Overlay() != nullptr; }, 120));
@@ -258,8 +303,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
   ASSERT_TRUE(StepUntil([this] { return InBattle() && Level() && Level()->levelID == 101 && Hero(); }));
   PlayBattle(60);
   EXPECT_GT(Level()->deathEnmeyNumber, 0);
-  TakeResults();
-  ASSERT_TRUE(StepUntil([this] { return !InBattle() && LobbyBar() != nullptr && LobbyBar()->logic; }));
+  LeaveBattle();
   Step(30);
 
   // A talent learned with the gold won in both battles.
@@ -300,8 +344,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
   ASSERT_TRUE(StepUntil([this] { return InBattle() && Level() && Level()->endlessPatternDefine && Hero(); }));
   PlayBattle(120);
   EXPECT_GE(Level()->passTime, 120);
-  data::Global::instance->EndGame("Battle_1");
-  ASSERT_TRUE(StepUntil([this] { return !InBattle() && LobbyBar() != nullptr; }));
+  LeaveBattle();
   // After an endless run the lobby opens on the endless page.
   ASSERT_TRUE(StepUntil([] { return Shown(UIType::无尽界面); }, 300));
   TapPath("Canvas/Top/无尽界面/Panel/Close");
