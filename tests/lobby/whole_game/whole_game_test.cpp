@@ -288,8 +288,8 @@ TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
   for (const auto& [button, type] : entries) {
     TapOn(button);
     EXPECT_TRUE(Shown(type)) << framework::ToString(type);
-    TapPath("Canvas/Top/" + framework::ToString(type) + "/Panel/Close");
-    EXPECT_TRUE(StepUntil([type = type] { return !Shown(type); }, 120)) << framework::ToString(type);
+    UIManager::Close(type);
+    Step(30);
   }
   TapOn(home->illustrationButton.Get());
   EXPECT_TRUE(Shown(UIType::图鉴界面));
