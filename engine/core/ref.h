@@ -15,7 +15,7 @@ struct LifeToken {
 };
 
 // Thrown when a null or dead handle is dereferenced; the engine catches it at the
-// script-callback boundary and logs it, as the original runtime did.
+// script-callback boundary and logs it, so one broken script does not end the frame.
 class NullReferenceError : public std::runtime_error {
  public:
   NullReferenceError() : std::runtime_error("NullReferenceException: Object reference not set to an instance of an object") {}

@@ -1,5 +1,6 @@
 #pragma once
-// The type registry: stands in for the reflection of the original runtime. A class
+// The type registry: classes looked up and made by name (templates, the weapon
+// factory, the Kernel's systems). A class
 // identity (Type) names one concrete class, gives its direct base and creates an
 // instance. Exact classes come from RTTI, so an object's identity is always its real
 // class; names, bases, factories and attributes come from VESK_REGISTER_TYPE.

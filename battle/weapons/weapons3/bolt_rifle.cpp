@@ -1,4 +1,4 @@
-#include "battle/weapons/weapons3/special_rifle.h"
+#include "battle/weapons/weapons3/bolt_rifle.h"
 
 #include "battle/entity/entity_ui.h"
 #include "battle/level/battle_tools.h"
