@@ -16,6 +16,7 @@
 #include "data/rules/backpack_handle.h"
 #include "data/rules/store_handle.h"
 #include "data/tables/config_handle.h"
+#include "engine/device/application.h"
 #include "engine/device/player_prefs.h"
 #include "framework/time/time.h"
 #include "lobby/chapter/level_select_pop.h"
@@ -30,14 +31,19 @@
 #include "lobby/home/clear_ad_panel.h"
 #include "lobby/home/evaluation_pop.h"
 #include "lobby/lobby_bar/open_page.h"
+#include "lobby/pass/pass_buy_panel.h"
 #include "lobby/pass/pass_panel.h"
 #include "lobby/role/buy_hero_pop.h"
 #include "lobby/role/role_info_panel.h"
 #include "lobby/role/role_rank_up_pop.h"
+#include "lobby/store/audit_panel.h"
 #include "tests/lobby/game_world.h"
 #include "tests/lobby/whole_game/page_pictures.h"
 #include "ui/common/localized_text_manager.h"
 #include "ui/common/prompt_pop.h"
+#include "ui/battle/fight_panel.h"
+#include "ui/battle/pause_panel.h"
+#include "ui/battle/resurrection_panel.h"
 #include "ui/common/tool_controler.h"
 #include "ui/items/item_details_pop.h"
 #include "ui/reward/get_reward_pop.h"
@@ -74,13 +80,20 @@ class PagePicturesTest : public vesk_test::GameWorld, public ::testing::WithPara
  protected:
   void SetUp() override {
     GameWorld::SetUp();
-    engine::PlayerPrefs::SetInt("语言", GetParam().number);
+    // A new player's first start clears the preferences and takes the language
+    // from the system's.
+    engine::Application::SetSystemLanguage(static_cast<engine::SystemLanguage>(GetParam().number));
+  }
+  void TearDown() override {
+    GameWorld::TearDown();
+    engine::Application::ResetSystemLanguage();
   }
   lobby::TopPanelLogic* Bar() { return LobbyBar()->logic.Get(); }
 
   // Opens, lets the opening play, draws and checks the page, then closes it.
   void Shoot(const PageRow& row) {
     SCOPED_TRACE(row.picture);
+    ASSERT_EQ(engine::PlayerPrefs::GetInt("语言", -1), GetParam().number) << "drawn in another language";
     row.open();
     Step(60);
     framework::UIBehaviour* page = UIManager::GetActiveUI<framework::UIBehaviour>(row.type);
@@ -130,6 +143,8 @@ TEST_P(PagePicturesTest, EveryLobbyPageAndPopupIsDrawnWithItsTexts) {
       {"rating", UIType::评分弹窗, [] { lobby::OpenPage<lobby::EvaluationPopRef>(UIType::评分弹窗)->SetData(); }, {}},
       {"chapters", UIType::章节选择弹窗, [] { lobby::OpenPage<lobby::LevelSelectPopRef>(UIType::章节选择弹窗)->SetData(); }, {}},
       {"battle_pass", UIType::通行证界面, [] { lobby::OpenPage<lobby::PassPanelRef>(UIType::通行证界面)->SetData(-1); }, {}},
+      {"battle_pass_purchase", UIType::通行证购买弹窗,
+       [] { lobby::OpenPage<lobby::PassBuyPanelRef>(UIType::通行证购买弹窗)->SetData(); }, {}},
       {"codex", UIType::图鉴界面, [] { lobby::OpenPage<lobby::IllustrationPanelRef>(UIType::图鉴界面)->SetData(); }, {}},
       {"endless", UIType::无尽界面, [] { lobby::OpenPage<lobby::EndlessPanelRef>(UIType::无尽界面)->SetData(); }, {}},
       {"endless_shop", UIType::无尽商店界面, [] { lobby::OpenPage<lobby::EndlessStoreRef>(UIType::无尽商店界面)->SetData(); }, {}},
@@ -157,6 +172,7 @@ TEST_P(PagePicturesTest, EveryLobbyPageAndPopupIsDrawnWithItsTexts) {
              ->SetData(static_cast<int32_t>(data::Table::StoreType::BoxGift), 2003);
        },
        {}},
+      {"review_store", UIType::审核界面, [] { lobby::OpenPage<lobby::AuditPanelRef>(UIType::审核界面)->SetData(); }, {}},
       {"hero_gift", UIType::英雄礼包弹窗, [] { lobby::OpenPage<lobby::HeroGiftPanelRef>(UIType::英雄礼包弹窗)->SetData(7777777); }, {}},
       {"settings", UIType::设置界面, [this] { Bar()->SettingClick(); }, {}},
       {"reward", UIType::获得奖励弹窗,
@@ -228,6 +244,10 @@ TEST_P(PagePicturesTest, TheBattleScreensAreDrawnWithTheirTexts) {
 
   const std::vector<PageRow> rows = {
       {"battle_hud", UIType::战斗界面, nothing, {}, nothing},
+      {"pause", UIType::暂停界面, [] { ui::FightPanelLogic::OpenPausePanel(); }, {},
+       [] { UIManager::GetActiveUI<ui::PausePanelRef>(UIType::暂停界面)->logic->ClsClick(); }},
+      {"revive_offer", UIType::复活界面, [] { battle::BattleScreens::OpenResurrection([](bool) {}); }, {},
+       [] { UIManager::GetActiveUI<ui::ResurrectionPanelRef>(UIType::复活界面)->logic->ClsClick(); }},
       // The first level-up of the tutorial battle: the choice under the tutorial's overlay.
       {"tutorial_overlay", UIType::引导遮罩,
        [hero] {
