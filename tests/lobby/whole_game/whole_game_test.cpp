@@ -237,10 +237,6 @@ class WholeGameTest : public vesk_test::GameWorld {
 };
 
 TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
-#ifdef VESK_SANITIZED_BUILD
-  // Its battles take minutes of frames there and its results come too late for the bounds.
-  GTEST_SKIP() << "the whole game is played in the optimised build";
-#endif
   engine::Random::InitState(20261228);
   Boot();
   ASSERT_TRUE(StepUntil([this] { return InBattle() && Level() && Hero() && log_.Contains("云存档检测:0"); }));
