@@ -6,6 +6,8 @@
 // that finds everything as it was left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -22,7 +24,12 @@
 #include "engine/core/random.h"
 #include "engine/ui/pointer_simulator.h"
 #include "lobby/home/main_panel.h"
+#include "lobby/chapter/level_select_pop.h"
+#include "lobby/equipment/equipment_details_pop.h"
 #include "lobby/role/main_panel_role_select.h"
+#include "lobby/role/role_info_panel.h"
+#include "lobby/role/select_equip_item.h"
+#include "lobby/store/store.h"
 #include "lobby/role/role_panel.h"
 #include "lobby/talent/talent_panel.h"
 #include "lobby/talent/talent_panel_info.h"
@@ -230,6 +237,13 @@ class WholeGameTest : public vesk_test::GameWorld {
     }
     return false;
   }
+  static std::vector<std::pair<ItemType, int64_t>> Pieces() {
+    std::vector<std::pair<ItemType, int64_t>> all;
+    for (ItemType t : {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring}) {
+      for (const data::ItemInfo& piece : data::BackpackHandle::GetItemsByType(t)) all.emplace_back(t, piece.uuid);
+    }
+    return all;
+  }
   static int64_t Gold() { return data::BackpackHandle::GetItemCountByType(ItemType::Material, 1001); }
 
   int choices = 0;
@@ -265,8 +279,48 @@ TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
   TapPath("Canvas/Top/装备详情弹窗/Panel/Close");
   EXPECT_TRUE(StepUntil([] { return !Shown(UIType::装备详情弹窗); }, 120));
 
-  // Every lobby page by its button, and the popups of the bar and the home page.
   const std::string bar = "Canvas/Middle/顶部界面/Root/";
+  // A piece bought in the store (the white chest's daily free opening always holds
+  // one) and put on through the hero's details.
+  TapPath(bar + "DownPanels/PageBar/Page4");
+  auto* store = UIManager::GetActiveUI<lobby::StoreRef>(UIType::商城界面);
+  ASSERT_NE(store, nullptr);
+  const std::vector<std::pair<ItemType, int64_t>> owned = Pieces();
+  TapOn(store->box1FreeButton.Get());
+  ASSERT_TRUE(StepUntil([] { return Shown(UIType::获得奖励弹窗); }, 600));
+  Step(30);
+  TapOn(UIManager::GetActiveUI<framework::UIBehaviour>(UIType::获得奖励弹窗)->transform()->Find("Panel/Close")->gameObject());
+  EXPECT_TRUE(StepUntil([] { return !Shown(UIType::获得奖励弹窗); }, 120));
+  std::optional<std::pair<ItemType, int64_t>> bought;
+  for (const auto& piece : Pieces()) {
+    if (std::find(owned.begin(), owned.end(), piece) == owned.end()) bought = piece;
+  }
+  ASSERT_TRUE(bought.has_value()) << "the chest held no piece";
+  TapPath(bar + "TopBar/Role");
+  auto* details = UIManager::GetActiveUI<lobby::RoleInfoPanelRef>(UIType::角色详情界面);
+  ASSERT_NE(details, nullptr);
+  const auto [kind, uuid] = *bought;
+  const std::vector<ItemType> slots = {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring};
+  const auto slot = static_cast<std::size_t>(std::find(slots.begin(), slots.end(), kind) - slots.begin());
+  ASSERT_LT(slot, details->equipmentList.size());
+  TapOn(details->equipmentList[slot]->button.Get());
+  Step(10);
+  lobby::SelectEquipItemRef* cell = nullptr;
+  for (auto& [index, c] : details->infiniteScrollRectUI->infiniteScroll->visibleObjs) {
+    auto* item = c.gameObject->GetComponent<lobby::SelectEquipItemRef>();
+    if (item && item->equip && item->equip->uuid == uuid) cell = item;
+  }
+  ASSERT_NE(cell, nullptr);
+  TapOn(cell->button.Get());
+  Step(10);
+  auto* piece = UIManager::GetActiveUI<lobby::EquipmentDetailsPopRef>(UIType::装备详情弹窗);
+  ASSERT_NE(piece, nullptr);
+  TapOn(piece->equipButton.Get());
+  Step(10);
+  EXPECT_EQ(data::RoleHandle::GetRoleEquip(kind), uuid) << "the bought piece is worn";
+  if (Shown(UIType::装备详情弹窗)) TapPath("Canvas/Top/装备详情弹窗/Panel/Close");
+
+  // Every lobby page by its button, and the popups of the bar and the home page.
   const std::vector<std::pair<int, UIType>> pages = {
       {0, UIType::天赋界面}, {1, UIType::角色界面}, {3, UIType::背包界面}, {4, UIType::商城界面}, {2, UIType::主页界面}};
   for (const auto& [button, type] : pages) {
@@ -295,11 +349,20 @@ TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
   EXPECT_TRUE(Shown(UIType::图鉴界面));
   TapPath(bar + "DownPanels/PageBar/Page2");
 
-  // A chapter level: the first of chapter 1, which the tutorial unlocked.
+  // A chapter level: the first of chapter 1, which the tutorial unlocked, started
+  // from the chapter selection.
   ASSERT_TRUE(data::RoleHandle::CheckLevelLock(101));
-  const data::Table::LevelDefine* chapter = data::ConfigHandle::Config()->FindLevelByid(101);
-  ASSERT_NE(chapter, nullptr);
-  data::Global::instance->StartGame(chapter->sence, chapter->id);
+  TapOn(home->startButton.Get());
+  auto* chapters = UIManager::GetActiveUI<lobby::LevelSelectPopRef>(UIType::章节选择弹窗);
+  ASSERT_NE(chapters, nullptr);
+  Step(30);
+  engine::GameObject* first = nullptr;
+  for (auto& item : chapters->chapterItemList) {
+    if (item && item->chapterId == 1 && !item->levelList.empty()) first = item->levelList[0].Get();
+  }
+  ASSERT_NE(first, nullptr);
+  ASSERT_GT(first->transform()->childCount(), 3);
+  TapOn(first->transform()->GetChild(3)->gameObject());  // its start button
   ASSERT_TRUE(StepUntil([this] { return InBattle() && Level() && Level()->levelID == 101 && Hero(); }));
   PlayBattle(60);
   EXPECT_GT(Level()->deathEnmeyNumber, 0);
