@@ -112,19 +112,21 @@ struct State {
   // A handler that never returns would hold this forever, hence the bound.
   void WaitForConnections() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto self = std::this_thread::get_id();
+    auto other = [self](Connection* c) { return c->ioId.load() != self; };
     for (;;) {
       FreeDropped();
       std::unique_lock l(mutex);
-      auto others = [&] {
-        return freeing > 0 || std::any_of(live.begin(), live.end(), [](Connection* c) {
-                 return c->ioId.load() != std::this_thread::get_id();
-               });
-      };
-      if (!others()) return;
-      if (changed.wait_until(l, until) == std::cv_status::timeout && others()) {
+      auto done = [&] { return freeing == 0 && std::none_of(live.begin(), live.end(), other); };
+      // A connection may have been dropped since FreeDropped let go of the lock: its
+      // notification is already gone, so it counts as a wake-up here.
+      auto freeable = [&] { return std::any_of(dropped.begin(), dropped.end(), other); };
+      if (!changed.wait_until(l, until, [&] { return done() || freeable(); })) {
+        l.unlock();
         engine::Debug::LogWarning("WebSocket: a connection's handler is still running at shutdown");
         return;
       }
+      if (done()) return;
     }
   }
   void Free(Connection* c) {
