@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
@@ -66,11 +68,20 @@ class EchoServer {
   std::atomic<int> opened_{0};
 };
 
-// A port on 127.0.0.1 that nothing listens on any more.
-int ClosedPort() {
-  EchoServer gone;
-  return gone.port();
-}
+// A port on 127.0.0.1 that refuses connections: bound without listening and without
+// address reuse, so no other server, in this process or another, can take it meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort() : socket_(io_) {
+    socket_.open(asio::ip::tcp::v4());
+    socket_.bind(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  }
+  int port() const { return socket_.local_endpoint().port(); }
+
+ private:
+  asio::io_context io_;
+  asio::ip::tcp::socket socket_;
+};
 
 template <class F>
 bool WaitFor(F cond, int ms = 3000) {
@@ -81,9 +92,23 @@ bool WaitFor(F cond, int ms = 3000) {
   return cond();
 }
 
+// The threads still alive. A joined thread can stay listed for a moment while the
+// kernel finishes its exit; it is marked exiting by then, so it is not counted.
 std::size_t ThreadCount() {
+  constexpr unsigned long kExiting = 0x4;  // the kernel's PF_EXITING task flag
   std::size_t n = 0;
-  for ([[maybe_unused]] auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;  // gone meanwhile
+    // Fields after the name: state ppid pgrp session tty_nr tpgid flags ...
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int i = 0; i < 6; ++i) rest >> field;
+    unsigned long flags = 0;
+    rest >> flags;
+    if (!(flags & kExiting)) ++n;
+  }
   return n;
 }
 
@@ -184,9 +209,9 @@ TEST_F(WebSocketTest, ReconnectsAfterACloseAndAfterADrop) {
 }
 
 TEST_F(WebSocketTest, AFailedConnectIsLoggedAndRetriedOnlyWithReconnection) {
-  const int port = ClosedPort();
+  RefusingPort refusing;
   const std::size_t threads = ThreadCount();
-  WebSocketClient::Init("127.0.0.1", port, false, 50);
+  WebSocketClient::Init("127.0.0.1", refusing.port(), false, 50);
   WebSocketClient::Connect().wait();
   EXPECT_NE(WebSocketClient::GetClientState(), WebSocketState::Open);
   EXPECT_FALSE(Logged("在正在重连"));
@@ -200,9 +225,9 @@ TEST_F(WebSocketTest, AFailedConnectIsLoggedAndRetriedOnlyWithReconnection) {
 // A connection dropped from inside its own failure handler lives until that
 // handler has finished with it.
 TEST_F(WebSocketTest, AConnectFromInsideAFailedAttemptsHandlerIsSafe) {
-  const int port = ClosedPort();
+  RefusingPort refusing;
   const std::size_t threads = ThreadCount();
-  WebSocketClient::Init("127.0.0.1", port, false, 50);
+  WebSocketClient::Init("127.0.0.1", refusing.port(), false, 50);
   std::atomic<int> again{0};
   int id = engine::Debug::AddLogListener([&](const std::string& m, const std::string&, engine::LogType) {
     if (m.find("WebSocket connection failed") != std::string::npos && again++ == 0) WebSocketClient::Connect();
