@@ -75,6 +75,8 @@ class FlameTrapAmmoFrontRockLogic : public framework::WorkBehaviour {
 class FlameTrapAmmoLogic;
 class FlameTrapAdvancedAmmoLogic;
 
+// The two fire fields derive straight from the projectile base and share no class
+// of their own: ArmAmmo finds a projectile's logic by its direct base.
 class FlameTrapAmmoRef : public EquipAmmoBaseRef {
  public:
   // Its radius is the field's base burning radius; it takes no contacts.
