@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "framework/pool/object_management.h"
 #include "framework/ui/ui_manager.h"
+#include "lobby/common/currency_price.h"
 #include "lobby/endless/endless_panel.h"
 #include "lobby/equipment/equipment_details_pop.h"
 #include "lobby/lobby_bar/open_page.h"
@@ -180,13 +181,7 @@ void EndlessStoreItemLogic::BuyClick() {
     Toast("背包已满");
     return;
   }
-  if (price.id != -1) {
-    if (data::BackpackHandle::GetItemCountByType(price.type, price.id) < price.num) {
-      ui::ToolControler::CreatInsufficientTips(price.id);
-      return;
-    }
-    data::BackpackHandle::RemoveItemByType(price.type, price.id, price.num, 0);
-  }
+  if (price.id != -1 && !CurrencyPrice::Pay(price)) return;
   if (material) {
     data::ItemInfo info;
     info.id = item.id;

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "framework/time/time.h"
 #include "framework/ui/ui_manager.h"
+#include "lobby/common/currency_price.h"
 #include "lobby/common/real_money.h"
 #include "lobby/home/main_panel.h"
 #include "lobby/store/gift_item.h"
@@ -169,11 +170,7 @@ void GiftBagPanelLogic::BuyClick() {
   const StoreDefine row = *found;
   engine::Ref<GiftBagPanelLogic> self(this);
   if (row.price.id >= 0) {
-    if (data::BackpackHandle::GetItemCountByType(row.price.type, row.price.id) < row.price.num) {
-      ui::ToolControler::CreatInsufficientTips(row.price.id);
-      return;
-    }
-    data::BackpackHandle::RemoveItemByType(row.price.type, row.price.id, row.price.num, 0);
+    if (!CurrencyPrice::Pay(row.price)) return;
     Granted(row, self);
     return;
   }

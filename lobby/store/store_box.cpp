@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/time/time.h"
+#include "lobby/common/currency_price.h"
 #include "lobby/store/store.h"
 #include "lobby/store/store_advert.h"
 #include "lobby/store/store_view.h"
@@ -130,12 +131,7 @@ void StoreLogic::OpenBox(bool isFree, const StoreDefine& storeData) {
       StoreHandle::SetBox1FreeNum();
     }
   } else {
-    const Item& price = storeData.price;
-    if (data::BackpackHandle::GetItemCountByType(price.type, price.id) < price.num) {
-      ui::ToolControler::CreatInsufficientTips(price.id);
-      return;
-    }
-    data::BackpackHandle::RemoveItemByType(price.type, price.id, price.num, 0);
+    if (!CurrencyPrice::Pay(storeData.price)) return;
   }
   std::vector<Item> drawn;
   const auto& config = data::ConfigHandle::Config();

@@ -5,6 +5,7 @@
 #include "data/rules/store_handle.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/log.h"
+#include "lobby/common/currency_price.h"
 #include "lobby/common/real_money.h"
 #include "lobby/lobby_bar/open_page.h"
 #include "lobby/store/store.h"
@@ -207,13 +208,7 @@ void StoreItemLogic::BuyClick(const data::StoreItem& good, int32_t index, data::
     return;
   }
   const Item& price = row.price;
-  if (price.id != -1 && price.num > 0) {
-    if (data::BackpackHandle::GetItemCountByType(price.type, price.id) < price.num) {
-      ui::ToolControler::CreatInsufficientTips(price.id);
-      return;
-    }
-    data::BackpackHandle::RemoveItemByType(price.type, price.id, price.num, 0);
-  }
+  if (price.id != -1 && price.num > 0 && !CurrencyPrice::Pay(price)) return;
   const Item first = row.item.front();
   switch (row.type) {
     case StoreType::DailyPackFree:
