@@ -1,7 +1,6 @@
 #include "lobby/gift/gift_bag_panel.h"
 
 #include "data/rules/backpack_handle.h"
-#include "data/rules/store_handle.h"
 #include "data/tables/config_handle.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -48,27 +47,12 @@ KERNEL_SYSTEM(GiftBagPanelLogicUpdate);
 
 namespace {
 
-using data::StoreHandle;
 using data::Table::StoreDefine;
 using data::Table::StoreType;
 
 const StoreDefine* Row(int32_t id) {
   const auto& config = data::ConfigHandle::Config();
   return config ? config->FindStoreByid(id) : nullptr;
-}
-
-// The end of the offer a kind sells; 0 for a kind without one.
-int64_t EndOf(StoreType kind) {
-  switch (kind) {
-    case StoreType::HeroFragmentGift:
-      return StoreHandle::GetGift1EndTime();
-    case StoreType::BoxGift:
-      return StoreHandle::GetGift4EndTime();
-    case StoreType::GoldGift:
-      return StoreHandle::GetGift3EndTime();
-    default:
-      return 0;
-  }
 }
 
 // What follows a paid purchase: the grant, then the hero's flying icon or the reward
@@ -158,7 +142,7 @@ void GiftBagPanelLogic::Update() {
     StoreView::SetText(view->timeT, "");
     return;
   }
-  const int64_t left = EndOf(type) - framework::Time::GetTimestampNow();
+  const int64_t left = StoreGrant::OfferEnd(type) - framework::Time::GetTimestampNow();
   StoreView::SetText(view->timeT, ui::ToolControler::SecondToTimeStr(left, 0, "天") +
                                       ui::LocalizedTextManager::Translation("后礼包消失", 42));
   if (left < 0) CloseOnClick();

@@ -41,22 +41,6 @@ using data::Table::StoreType;
 
 bool IsHeroKind(StoreType type) { return type == StoreType::HeroGift || type == StoreType::HeroGift2; }
 
-// The end time of a timed offer kind; 0 when not running.
-int64_t EndOf(StoreType type) {
-  switch (type) {
-    case StoreType::HeroFragmentGift:
-      return StoreHandle::GetGift1EndTime();
-    case StoreType::BoxGift:
-      return StoreHandle::GetGift4EndTime();
-    case StoreType::GoldGift:
-      return StoreHandle::GetGift3EndTime();
-    case StoreType::HeroGift2:
-      return StoreHandle::GetGift5EndTime();
-    default:
-      return 0;
-  }
-}
-
 void SetMarginLeft(engine::Text* label, float left) {
   if (!label) return;
   engine::Vector4 m = label->margin();
@@ -106,13 +90,13 @@ bool GiftItemLogic::SetData() {
     case StoreType::HeroFragmentGift:
     case StoreType::BoxGift:
     case StoreType::GoldGift:
-      open = EndOf(type) != 0;
+      open = StoreGrant::OfferEnd(type) != 0;
       rowId = type == StoreType::HeroFragmentGift ? StoreGrant::OfferOneRow()
               : type == StoreType::BoxGift        ? 2003
                                                   : 204;
       break;
     case StoreType::HeroGift2:
-      open = EndOf(type) != 0;
+      open = StoreGrant::OfferEnd(type) != 0;
       rowId = StoreHandle::GetGift5GiftID();
       break;
     default:
@@ -177,7 +161,7 @@ bool GiftItemLogic::UpGiftTime() {
       type != StoreType::HeroGift2) {
     return false;
   }
-  const int64_t end = EndOf(type);
+  const int64_t end = StoreGrant::OfferEnd(type);
   StoreView::SetText(view->timeLimitTimeT,
                      ui::LocalizedTextManager::Translation("礼包倒计时", 42) + ":" +
                          ui::ToolControler::SecondToTimeStr(end - framework::Time::GetTimestampNow(), 0, ""));

@@ -87,6 +87,21 @@ int32_t StoreGrant::OfferOneRow() {
   return hero * 100 + 10001;
 }
 
+int64_t StoreGrant::OfferEnd(StoreType kind) {
+  switch (kind) {
+    case StoreType::HeroFragmentGift:
+      return data::StoreHandle::GetGift1EndTime();
+    case StoreType::BoxGift:
+      return data::StoreHandle::GetGift4EndTime();
+    case StoreType::GoldGift:
+      return data::StoreHandle::GetGift3EndTime();
+    case StoreType::HeroGift2:
+      return data::StoreHandle::GetGift5EndTime();
+    default:
+      return 0;
+  }
+}
+
 StoreGrant::Result StoreGrant::Paid(const StoreDefine& row) {
   Result result;
   if (IsHeroGift(row)) {

@@ -9,7 +9,8 @@
 //     offer ends.
 // An item grants as a reward item does: a material into the backpack, an equipment
 // item as new pieces with their uuids and drawn affixes, a hero as the hero, or 50
-// of its fragments when the player owns it already. Main thread only.
+// of its fragments when the player owns it already. The end times of the timed
+// offers are read here too. Main thread only.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,6 +46,9 @@ class StoreGrant {
   static Result Paid(const data::Table::StoreDefine& row);
   // The fragment-gift row that offer 1 sells now.
   static int32_t OfferOneRow();
+  // The end (Unix seconds) of the timed offer of a gift kind; 0 for a kind without
+  // one and for an offer that is over.
+  static int64_t OfferEnd(data::Table::StoreType kind);
 };
 
 }  // namespace lobby
