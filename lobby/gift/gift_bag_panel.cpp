@@ -61,9 +61,7 @@ void Granted(const StoreDefine& row, engine::Ref<GiftBagPanelLogic> popup) {
   const StoreGrant::Result result = StoreGrant::Paid(row);
   GiftBagPanelRef* view = popup ? popup->viewRef.Get() : nullptr;
   if (result.hero != 0) {
-    ui::ItemItemRef* cell = view && !view->itemList.empty() ? view->itemList[0].Get() : nullptr;
-    engine::Image* icon = cell ? cell->icon.Get() : nullptr;
-    if (view) StoreView::FlyToHeroes(view->transform()->position(), icon ? icon->sprite() : nullptr);
+    if (view) StoreView::FlyToHeroes(view->transform()->position(), view->itemList);
   } else {
     StoreView::ShowReward(result.shown);
   }

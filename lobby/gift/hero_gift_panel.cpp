@@ -202,9 +202,7 @@ void HeroGiftPanelLogic::BuyClick() {
   RealMoney::Buy(row, [row, self] {
     StoreGrant::Paid(row);
     if (HeroGiftPanelRef* view = self ? self->viewRef.Get() : nullptr) {
-      ui::ItemItemRef* cell = view->itemList.empty() ? nullptr : view->itemList[0].Get();
-      engine::Image* icon = cell ? cell->icon.Get() : nullptr;
-      StoreView::FlyToHeroes(view->transform()->position(), icon ? icon->sprite() : nullptr);
+      StoreView::FlyToHeroes(view->transform()->position(), view->itemList);
       self->CloseOnClick();
     }
     if (auto* home = framework::UIManager::GetActiveUI<MainPanelRef>(framework::UIType::主页界面)) {

@@ -101,4 +101,10 @@ void StoreView::FlyToHeroes(engine::Vector3 from, engine::Sprite* icon) {
   ui::ToolControler::CreatFlyItem(from, bar->pageButtonList[1]->transform()->position(), 3, icon, nullptr, 0.4f, 0.6f);
 }
 
+void StoreView::FlyToHeroes(engine::Vector3 from, const std::vector<engine::Ref<ui::ItemItemRef>>& cells) {
+  ui::ItemItemRef* cell = cells.empty() ? nullptr : cells[0].Get();
+  engine::Image* icon = cell ? cell->icon.Get() : nullptr;
+  FlyToHeroes(from, icon ? icon->sprite() : nullptr);
+}
+
 }  // namespace lobby

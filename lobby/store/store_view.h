@@ -55,6 +55,8 @@ class StoreView {
   static void ShowReward(const std::vector<data::Table::Item>& items);
   // A hero's icon flying from `from` to the lobby bar's heroes button, when the bar is open.
   static void FlyToHeroes(engine::Vector3 from, engine::Sprite* icon);
+  // The same with the icon of a gift's first content cell (the hero it sold).
+  static void FlyToHeroes(engine::Vector3 from, const std::vector<engine::Ref<ui::ItemItemRef>>& cells);
 };
 
 }  // namespace lobby
