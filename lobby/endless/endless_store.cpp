@@ -13,6 +13,7 @@
 #include "lobby/endless/endless_panel.h"
 #include "lobby/equipment/equipment_details_pop.h"
 #include "lobby/lobby_bar/open_page.h"
+#include "lobby/store/store_view.h"
 #include "ui/base/ui_pair.h"
 #include "ui/common/localized_text_manager.h"
 #include "ui/common/tool_controler.h"
@@ -60,10 +61,6 @@ using ui::LocalizedTextManager;
 
 constexpr int kPlayerLanguage = 42;
 
-void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
-  if (engine::Text* t = label.Get()) t->SetText(text);
-}
-
 void Toast(const std::string& key) { ui::ToolControler::CreatTips(LocalizedTextManager::Translation(key, kPlayerLanguage)); }
 
 const data::Table::Config* Tables() { return data::ConfigHandle::Config().get(); }
@@ -80,7 +77,7 @@ void EndlessStoreItemLogic::Start() {
   if (!view) return;
   engine::Ref<EndlessStoreItemLogic> self(this);
   if (ui::UIButton* b = view->buyButton.Get()) b->AddOnClickListener([self] { if (self) self->BuyClick(); }, true);
-  SetText(view->overT, LocalizedTextManager::Translation("售罄", kPlayerLanguage));
+  StoreView::SetText(view->overT, LocalizedTextManager::Translation("售罄", kPlayerLanguage));
 }
 
 void EndlessStoreItemLogic::SetData(const data::EndlessStoreItem& offer, int32_t place, data::ListDraw fromDraw) {
@@ -104,28 +101,21 @@ void EndlessStoreItemLogic::UpItem(int32_t id) {
   if (engine::Image* i = view->bgI.Get()) i->SetSprite(ui::UIReadImage::ReadQualitIco(this, prop->quality));
   if (engine::Image* i = view->iconI.Get()) i->SetSprite(ui::UIReadImage::ReadUISprite(this, prop->icon));
   if (engine::Image* i = view->outlineI.Get()) i->gameObject()->SetActive(false);
-  SetText(view->numT, ui::ToolControler::CurrencyConversion(data.data->item.num, true, false));
+  StoreView::SetText(view->numT, ui::ToolControler::CurrencyConversion(data.data->item.num, true, false));
   engine::Ref<EndlessStoreItemLogic> self(this);
   if (ui::UIButton* b = view->infoButton.Get()) b->AddOnClickListener([self] { if (self) self->ItemInfo(); }, true);
 }
 
 void EndlessStoreItemLogic::UpEquip(int32_t id) {
   EndlessStoreItemRef* view = viewRef.Get();
-  const data::Table::Config* config = Tables();
-  const data::Table::EquipmentLevelDefine* level = config ? config->FindEquipmentLevelByid(id) : nullptr;
-  const data::Table::EquipmentDefine* kind = level ? config->FindEquipmentByid(level->kind) : nullptr;
-  if (!view || !kind) return;
+  if (!view) return;
+  const data::Table::EquipmentDefine* kind =
+      StoreView::ShowEquip(this, id, view->bgI.Get(), view->iconI.Get(), view->outlineI.Get());
+  if (!kind) return;
   if (engine::Text* t = view->nameT.Get()) {
     LocalizedTextManager::TranslationLasting(t, "[" + kind->txt + "]", ui::FormatList(), kPlayerLanguage);
   }
-  if (engine::Image* i = view->bgI.Get()) i->SetSprite(ui::UIReadImage::ReadQualitIco(this, kind->quality));
-  if (engine::Image* i = view->iconI.Get()) i->SetSprite(ui::UIReadImage::ReadUISprite(this, kind->icon));
-  if (engine::Image* i = view->outlineI.Get()) {
-    i->SetSprite(ui::UIReadImage::ReadUISprite(this, kind->icon + "_outline"));
-    i->SetColor(LocalizedTextManager::GetQualityColor(kind->quality));
-    i->gameObject()->SetActive(true);
-  }
-  SetText(view->numT, "");
+  StoreView::SetText(view->numT, "");
   engine::Ref<EndlessStoreItemLogic> self(this);
   if (ui::UIButton* b = view->infoButton.Get()) b->AddOnClickListener([self] { if (self) self->EquipInfo(); }, true);
 }
@@ -136,7 +126,7 @@ void EndlessStoreItemLogic::UpPrice(const data::Table::Item& price) {
   if (ui::UIButton* b = view->buyButton.Get()) b->gameObject()->SetActive(true);
   const data::Table::PropDefine* prop = Tables() ? Tables()->FindPropByid(price.id) : nullptr;
   if (engine::Image* i = view->priceI.Get(); i && prop) i->SetSprite(ui::UIReadImage::ReadUISprite(this, prop->icon));
-  SetText(view->priceT, ui::ToolControler::CurrencyConversion(price.num, true, false));
+  StoreView::SetText(view->priceT, ui::ToolControler::CurrencyConversion(price.num, true, false));
   if (engine::GameObject* overlay = view->buy.Get()) overlay->SetActive(data.isBuy);
 }
 
@@ -209,8 +199,8 @@ void EndlessStoreRef::OnCreate() {
 void EndlessStoreLogic::SetData() {
   EndlessStoreRef* view = viewRef.Get();
   if (!view) return;
-  SetText(view->cl1NumT, EndlessCurrencyText(kSilverSoul));
-  SetText(view->cl2NumT, EndlessCurrencyText(kGoldSoul));
+  StoreView::SetText(view->cl1NumT, EndlessCurrencyText(kSilverSoul));
+  StoreView::SetText(view->cl2NumT, EndlessCurrencyText(kGoldSoul));
   Update();
   CreatItem();
 }
@@ -220,7 +210,7 @@ void EndlessStoreLogic::Update() {
   if (!view) return;
   int64_t next = 0;
   if (data::RoleHandle::GetEndlessNextRefreshTime(next)) CreatItem();
-  SetText(view->timeT, EndlessRenewalText(next));
+  StoreView::SetText(view->timeT, EndlessRenewalText(next));
 }
 
 void EndlessStoreLogic::CreatItem() {

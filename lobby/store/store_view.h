@@ -1,7 +1,8 @@
 #pragma once
-// Small view steps the store, its cells, its popups and the pass share: showing and
-// hiding, the advert mark of a free button, price icons and amounts, the equipment
-// form of a reward slot, the reward popup and the flying icon to the heroes button.
+// Small view steps the store, its cells, its popups, the pass and the endless shop
+// share: showing and hiding, the advert mark of a free button, price icons and
+// amounts, the equipment form of a reward slot, the reward popup and the flying icon
+// to the heroes button.
 #include <cstdint>
 #include <string>
 #include <vector>
