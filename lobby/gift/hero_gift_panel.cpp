@@ -14,6 +14,7 @@
 #include "lobby/common/real_money.h"
 #include "lobby/gift/gift_bag_panel.h"
 #include "lobby/home/main_panel.h"
+#include "lobby/role/role_grades.h"
 #include "lobby/store/gift_item.h"
 #include "lobby/store/store_grant.h"
 #include "lobby/store/store_view.h"
@@ -152,27 +153,14 @@ void HeroGiftPanelLogic::ShowRank(int32_t hero) {
       config ? config->FindRoleLevelBylevelID(hero * 100 + kPreviewRank) : nullptr;
   const data::Table::RoleDefine* role = config ? config->FindRoleByid(hero) : nullptr;
   if (!view || !rank || !role) return;
-  const int32_t grades[] = {rank->atkGrade, rank->hpGrade, rank->armorGrade, rank->moveGrade};
-  for (size_t i = 0; i < 4; ++i) {
-    const int32_t grade = grades[i];
-    if (i < view->arrIconList.size()) {
-      engine::Image* arrow = view->arrIconList[i].Get();
-      if (arrow && grade >= 1 && static_cast<size_t>(grade) <= view->arrIconColorList.size()) {
-        arrow->SetColor(view->arrIconColorList[static_cast<size_t>(grade - 1)]);
-      }
-    }
-    if (i < view->arrRankList.size()) {
-      if (engine::Image* badge = view->arrRankList[i].Get()) {
-        badge->SetSprite(ui::UIReadImage::ReadUISprite(this, "评分" + std::to_string(grade)));
-      }
-    }
+  const std::vector<int32_t> grades = GradesOf(*rank);
+  for (size_t i = 0; i < grades.size(); ++i) {
+    engine::Image* arrow = i < view->arrIconList.size() ? view->arrIconList[i].Get() : nullptr;
+    engine::Image* badge = i < view->arrRankList.size() ? view->arrRankList[i].Get() : nullptr;
+    ShowGrade(this, arrow, badge, view->arrIconColorList, grades[i]);
   }
   std::vector<std::string> values;
-  const data::Table::TextFormatDefine* format = ui::ToolControler::KeyGetType("role" + std::to_string(hero));
-  const data::Table::FormatType types[] = {
-      format ? format->type1 : data::Table::FormatType::V, format ? format->type2 : data::Table::FormatType::V,
-      format ? format->type3 : data::Table::FormatType::V, format ? format->type4 : data::Table::FormatType::V,
-      format ? format->type5 : data::Table::FormatType::V};
+  const std::array<data::Table::FormatType, 5> types = PassiveFormats(hero);
   for (size_t i = 0; i < 5; ++i) {
     const float value = i < rank->attributeValue.size() ? rank->attributeValue[i] : 0.0f;
     values.push_back(ui::ToolControler::AttributesChanging(value, types[i], ""));

@@ -263,13 +263,9 @@ void MainPanelRoleSelectRef::ShowPassive(int32_t rank) {
     }
   }
   const data::Table::RoleLevelDefine* row = PassiveRow(id, rank, extra);
-  const data::Table::TextFormatDefine* format = ui::ToolControler::KeyGetType("role" + std::to_string(id));
   std::vector<std::string> values;
   if (row) {
-    const data::Table::FormatType types[] = {
-        format ? format->type1 : data::Table::FormatType::V, format ? format->type2 : data::Table::FormatType::V,
-        format ? format->type3 : data::Table::FormatType::V, format ? format->type4 : data::Table::FormatType::V,
-        format ? format->type5 : data::Table::FormatType::V};
+    const std::array<data::Table::FormatType, 5> types = PassiveFormats(id);
     for (size_t i = 0; i < row->attributeValue.size() && i < 5; ++i) {
       values.push_back(ui::ToolControler::AttributesChanging(row->attributeValue[i], types[i], ""));
     }

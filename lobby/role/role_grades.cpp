@@ -49,6 +49,13 @@ const data::Table::RoleLevelDefine* PassiveRow(int32_t roleID, int32_t rank, int
   return RankRow(roleID, rank);
 }
 
+std::array<data::Table::FormatType, 5> PassiveFormats(int32_t roleID) {
+  using data::Table::FormatType;
+  const data::Table::TextFormatDefine* format = ui::ToolControler::KeyGetType("role" + std::to_string(roleID));
+  if (!format) return {FormatType::V, FormatType::V, FormatType::V, FormatType::V, FormatType::V};
+  return {format->type1, format->type2, format->type3, format->type4, format->type5};
+}
+
 bool IsHeroFragment(int32_t itemID) { return itemID >= 101 && itemID <= 801 && itemID % 100 == 1; }
 
 }  // namespace lobby

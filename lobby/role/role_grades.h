@@ -1,7 +1,8 @@
 #pragma once
-// What the hero cards and the rank-up popup show alike: a hero's four attribute
-// grades (an arrow tinted by grade and the badge "评分{grade}") and the owned / needed
-// texts of prices.
+// What the hero cards, the hero gift and the rank-up popup show alike: a hero's four
+// attribute grades (an arrow tinted by grade and the badge "评分{grade}"), how its
+// passive values are written and the owned / needed texts of prices.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ std::string PriceText(int64_t owned, int64_t price);
 // rank + skillLevelUp down to rank + 1, else the rank's own.
 const data::Table::RoleLevelDefine* RankRow(int32_t roleID, int32_t rank);
 const data::Table::RoleLevelDefine* PassiveRow(int32_t roleID, int32_t rank, int32_t skillLevelUp);
+// How the five passive values of a hero are written: the types of its TextFormat row
+// "role{id}", V each for a hero without one.
+std::array<data::Table::FormatType, 5> PassiveFormats(int32_t roleID);
 // Hero fragments are items 101, 201, ... 801.
 bool IsHeroFragment(int32_t itemID);
 
