@@ -43,12 +43,7 @@ VESK_REGISTER_TYPE_WITH(LevelSelectPopRef, ui::UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(LevelSelectPopLogic, ui::UIBaseLogic);
 UI_LOGIC_START(LevelSelectPopLogic);
-
-class LevelSelectPopLogicUpdate : public framework::UpdateSystem<LevelSelectPopLogic> {
- public:
-  void Update(LevelSelectPopLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(LevelSelectPopLogicUpdate);
+UI_LOGIC_UPDATE(LevelSelectPopLogic);
 
 namespace {
 

@@ -33,12 +33,7 @@ VESK_REGISTER_TYPE_WITH(EndlessPanelRef, ui::UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(EndlessPanelLogic, ui::UIBaseLogic);
 UI_LOGIC_START(EndlessPanelLogic);
-
-class EndlessPanelLogicUpdate : public framework::UpdateSystem<EndlessPanelLogic> {
- public:
-  void Update(EndlessPanelLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(EndlessPanelLogicUpdate);
+UI_LOGIC_UPDATE(EndlessPanelLogic);
 
 namespace {
 

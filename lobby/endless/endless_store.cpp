@@ -47,12 +47,7 @@ VESK_REGISTER_TYPE_WITH(EndlessStoreRef, ui::UIBaseRef, [](auto& b) {
 VESK_REGISTER_TYPE(EndlessStoreLogic, ui::UIBaseLogic);
 UI_LOGIC_START(EndlessStoreLogic);
 UI_LOGIC_START(EndlessStoreItemLogic);
-
-class EndlessStoreLogicUpdate : public framework::UpdateSystem<EndlessStoreLogic> {
- public:
-  void Update(EndlessStoreLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(EndlessStoreLogicUpdate);
+UI_LOGIC_UPDATE(EndlessStoreLogic);
 
 namespace {
 

@@ -38,12 +38,7 @@ VESK_REGISTER_TYPE_WITH(GiftBagPanelRef, ui::UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(GiftBagPanelLogic, ui::UIBaseLogic);
 UI_LOGIC_START(GiftBagPanelLogic);
-
-class GiftBagPanelLogicUpdate : public framework::UpdateSystem<GiftBagPanelLogic> {
- public:
-  void Update(GiftBagPanelLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(GiftBagPanelLogicUpdate);
+UI_LOGIC_UPDATE(GiftBagPanelLogic);
 
 namespace {
 

@@ -50,12 +50,7 @@ VESK_REGISTER_TYPE_WITH(HeroGiftPanelRef, ui::UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(HeroGiftPanelLogic, ui::UIBaseLogic);
 UI_LOGIC_START(HeroGiftPanelLogic);
-
-class HeroGiftPanelLogicUpdate : public framework::UpdateSystem<HeroGiftPanelLogic> {
- public:
-  void Update(HeroGiftPanelLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(HeroGiftPanelLogicUpdate);
+UI_LOGIC_UPDATE(HeroGiftPanelLogic);
 
 namespace {
 

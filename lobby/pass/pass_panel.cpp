@@ -43,12 +43,7 @@ VESK_REGISTER_TYPE_WITH(PassPanelRef, ui::UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(PassPanelLogic, ui::UIBaseLogic);
 UI_LOGIC_START(PassPanelLogic);
-
-class PassPanelLogicUpdate : public framework::UpdateSystem<PassPanelLogic> {
- public:
-  void Update(PassPanelLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(PassPanelLogicUpdate);
+UI_LOGIC_UPDATE(PassPanelLogic);
 
 namespace {
 

@@ -45,12 +45,7 @@ VESK_REGISTER_TYPE_WITH(StoreRef, ui::UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(StoreLogic, ui::UIBaseLogic);
 UI_LOGIC_START(StoreLogic);
-
-class StoreLogicUpdate : public framework::UpdateSystem<StoreLogic> {
- public:
-  void Update(StoreLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(StoreLogicUpdate);
+UI_LOGIC_UPDATE(StoreLogic);
 
 namespace {
 

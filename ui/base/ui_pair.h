@@ -20,6 +20,7 @@
 //   VESK_REGISTER_TYPE(FooRef, ui::UIBaseRef);      // plus its template fields
 //   VESK_REGISTER_TYPE(FooLogic, ui::UIBaseLogic);
 //   UI_LOGIC_START(FooLogic);                      // the start system FooLogicStart
+//   UI_LOGIC_UPDATE(FooLogic);                     // optional: FooLogicUpdate, for a per-frame Update()
 //   void FooRef::OnCreate() {
 //     UIBaseRef::OnCreate();
 //     ui::BindLogic(this, logic);
@@ -55,3 +56,12 @@ Logic* BindLogic(View* view, engine::Ref<Logic>& logic) {
     void Start(Logic* self) override { self->Start(); }        \
   };                                                            \
   KERNEL_SYSTEM(Logic##Start)
+
+// The update system `<Logic>Update`, running the logic's Update every frame. Use in
+// the logic's namespace, in its .cpp file.
+#define UI_LOGIC_UPDATE(Logic)                                  \
+  class Logic##Update : public ::framework::UpdateSystem<Logic> { \
+   public:                                                        \
+    void Update(Logic* self) override { self->Update(); }         \
+  };                                                              \
+  KERNEL_SYSTEM(Logic##Update)

@@ -61,12 +61,7 @@ VESK_REGISTER_TYPE_WITH(FightPanelRef, UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(FightPanelLogic, UIBaseLogic);
 UI_LOGIC_START(FightPanelLogic);
-
-class FightPanelLogicUpdate : public framework::UpdateSystem<FightPanelLogic> {
- public:
-  void Update(FightPanelLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(FightPanelLogicUpdate);
+UI_LOGIC_UPDATE(FightPanelLogic);
 
 namespace {
 

@@ -20,12 +20,7 @@ VESK_REGISTER_TYPE_WITH(NoviceGuideRef, UIBaseRef, [](auto& b) {
 });
 VESK_REGISTER_TYPE(NoviceGuideLogic, UIBaseLogic);
 UI_LOGIC_START(NoviceGuideLogic);
-
-class NoviceGuideLogicUpdate : public framework::UpdateSystem<NoviceGuideLogic> {
- public:
-  void Update(NoviceGuideLogic* self) override { self->Update(); }
-};
-KERNEL_SYSTEM(NoviceGuideLogicUpdate);
+UI_LOGIC_UPDATE(NoviceGuideLogic);
 
 namespace {
 
