@@ -52,9 +52,14 @@ class EchoServer {
     server_.start_accept();
     thread_ = std::thread([this] { server_.run(); });
   }
+  // The listener is closed on the server's own thread: closing it from here would race
+  // with the accept handler that is starting the next accept.
   ~EchoServer() {
-    server_.stop_listening();
-    server_.stop();
+    server_.get_io_service().post([this] {
+      websocketpp::lib::error_code ec;
+      server_.stop_listening(ec);
+      server_.stop();
+    });
     if (thread_.joinable()) thread_.join();
   }
   int port() const { return port_; }
