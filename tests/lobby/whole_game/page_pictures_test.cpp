@@ -107,6 +107,12 @@ class PagePicturesTest : public vesk_test::GameWorld, public ::testing::WithPara
     EXPECT_TRUE(look.missingKeys.empty()) << "a key without a text: " << testing::PrintToString(look.missingKeys);
     EXPECT_TRUE(look.emptyTranslated.empty()) << "translated to nothing: " << testing::PrintToString(look.emptyTranslated);
     EXPECT_TRUE(look.undrawn.empty()) << "set but not drawn: " << testing::PrintToString(look.undrawn);
+    bool native = false;
+    for (const std::string& drawn : look.drawn) {
+      // A lead byte of the CJK, kana and Hangul planes.
+      for (unsigned char c : drawn) native = native || (c >= 0xE3 && c <= 0xED);
+    }
+    nativePages_ += native ? 1 : 0;
     for (const std::string& key : row.texts) {
       const std::string text = Tr(key);
       bool shown = false;
@@ -120,6 +126,12 @@ class PagePicturesTest : public vesk_test::GameWorld, public ::testing::WithPara
     }
     Step(30);
   }
+
+  // Outside English most pages draw some text in the page's own script.
+  void ExpectTheLanguagesScript(std::size_t pages) {
+    if (GetParam().number != 10) EXPECT_GT(nativePages_ * 2, pages) << "most pages draw English texts only";
+  }
+  std::size_t nativePages_ = 0;
 
   static data::ItemInfo Piece(int32_t id) { return *data::BackpackHandle::AddNewEquipment(id); }
 };
@@ -231,6 +243,7 @@ TEST_P(PagePicturesTest, EveryLobbyPageAndPopupIsDrawnWithItsTexts) {
       {"store", UIType::商城界面, [this] { Bar()->ChangePage(4); }, {"商城界面"}, home},
   };
   for (const PageRow& row : rows) Shoot(row);
+  ExpectTheLanguagesScript(rows.size());
 }
 
 TEST_P(PagePicturesTest, TheBattleScreensAreDrawnWithTheirTexts) {
@@ -259,6 +272,7 @@ TEST_P(PagePicturesTest, TheBattleScreensAreDrawnWithTheirTexts) {
       {"level_up", UIType::升级选择奖励界面, nothing, {}, nothing},
   };
   for (const PageRow& row : rows) Shoot(row);
+  ExpectTheLanguagesScript(rows.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PagePicturesTest,
