@@ -74,10 +74,15 @@ class Collider2D : public Behaviour {
   struct CrowdTouch {
     Collider2D* other;
     uint32_t seen;
+    bool trigger;  // one side is a trigger
   };
   std::vector<CrowdTouch> crowdTouches_;
   std::size_t crowdHolderIndex_ = 0;
   bool crowd_ = false;  // parted on the grid (see PhysicsWorld2D::SetCrowdLayers)
+  // A crowd circle's fixture waits on a body of its own in a world that never steps
+  // (out of Box2D's broad phase) while no solid collider of Box2D's is near.
+  b2Body* shadow_ = nullptr;
+  std::size_t otherIndex_ = 0;  // in the world's list of colliders outside the crowd
   std::vector<Ref<Script>> receivers_;
   unsigned receiversSig_[2] = {0, 0};
   bool receiversValid_ = false;

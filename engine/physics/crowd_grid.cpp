@@ -178,4 +178,47 @@ void CrowdGrid::Solve(std::span<CrowdBody> bodies, std::span<const CrowdCircle> 
   }
 }
 
+int32_t CrowdIndex::Cell(float v) const { return engine::Cell(v, inverse_); }
+
+void CrowdIndex::Build(std::span<const CrowdBody> bodies, std::span<const CrowdCircle> circles) {
+  items_.clear();
+  giants_.clear();
+  reach_ = 0;
+  const std::size_t n = circles.size();
+  if (n == 0) return;
+  float sum = 0;
+  for (const CrowdCircle& c : circles) sum += c.radius;
+  const float size = std::max(2 * sum / static_cast<float>(n), 1e-3f);
+  inverse_ = 1.0f / size;
+  uint32_t buckets = 16;
+  while (buckets < 2 * n) buckets *= 2;
+  mask_ = buckets - 1;
+  start_.assign(buckets + 1, 0);
+  fill_.resize(n);  // each circle's bucket, or a giant's mark
+  constexpr uint32_t kGiant = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CrowdCircle& c = circles[i];
+    const Vector2 centre = bodies[static_cast<std::size_t>(c.body)].position + c.offset;
+    const Item it{Cell(centre.x), Cell(centre.y), static_cast<int>(i), centre, c.radius};
+    if (c.radius > 2 * size || !std::isfinite(centre.x) || !std::isfinite(centre.y)) {
+      giants_.push_back(it);  // looked at by every query
+      fill_[i] = kGiant;
+    } else {
+      reach_ = std::max(reach_, c.radius);
+      fill_[i] = Bucket(it.ix, it.iy);
+      ++start_[fill_[i] + 1];
+    }
+  }
+  for (uint32_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
+  items_.resize(start_[buckets]);
+  std::vector<uint32_t>& next = next_;
+  next.assign(start_.begin(), start_.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (fill_[i] == kGiant) continue;
+    const CrowdCircle& c = circles[i];
+    const Vector2 centre = bodies[static_cast<std::size_t>(c.body)].position + c.offset;
+    items_[next[fill_[i]]++] = Item{Cell(centre.x), Cell(centre.y), static_cast<int>(i), centre, c.radius};
+  }
+}
+
 }  // namespace engine

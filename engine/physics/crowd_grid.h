@@ -47,6 +47,60 @@ struct CrowdFilter {
   const std::unordered_set<uint64_t>* ignoredPairs = nullptr;
 };
 
+// The crowd's circles by cell, for the questions asked of them between solves
+// (which circles meet a box). Each circle sits in the cell of its centre; a query
+// widens its box by the largest radius.
+class CrowdIndex {
+ public:
+  void Build(std::span<const CrowdBody> bodies, std::span<const CrowdCircle> circles);
+  // Calls visit(i) for every circle i whose box meets [lo, hi], each once.
+  template <class Visit>
+  void Query(Vector2 lo, Vector2 hi, Visit&& visit) const {
+    if (items_.empty() && giants_.empty()) return;
+    const int32_t x0 = Cell(lo.x - reach_), x1 = Cell(hi.x + reach_);
+    const int32_t y0 = Cell(lo.y - reach_), y1 = Cell(hi.y + reach_);
+    auto meets = [&](const Item& it) {
+      return it.centre.x + it.radius >= lo.x && it.centre.x - it.radius <= hi.x && it.centre.y + it.radius >= lo.y &&
+             it.centre.y - it.radius <= hi.y;
+    };
+    for (const Item& it : giants_) {
+      if (meets(it)) visit(it.circle);
+    }
+    const double cells = (static_cast<double>(x1) - x0 + 1) * (static_cast<double>(y1) - y0 + 1);
+    if (cells > static_cast<double>(items_.size())) {
+      for (const Item& it : items_) {
+        if (meets(it)) visit(it.circle);
+      }
+      return;
+    }
+    for (int32_t iy = y0; iy <= y1; ++iy) {
+      for (int32_t ix = x0; ix <= x1; ++ix) {
+        const uint32_t b = Bucket(ix, iy);
+        for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+          const Item& it = items_[k];
+          if (it.ix == ix && it.iy == iy && meets(it)) visit(it.circle);
+        }
+      }
+    }
+  }
+
+ private:
+  struct Item {
+    int32_t ix, iy;
+    int circle;
+    Vector2 centre;
+    float radius;
+  };
+  int32_t Cell(float v) const;
+  uint32_t Bucket(int32_t ix, int32_t iy) const {
+    return ((static_cast<uint32_t>(ix) * 0x8da6b343u) ^ (static_cast<uint32_t>(iy) * 0xd8163841u)) & mask_;
+  }
+  float inverse_ = 1, reach_ = 0;
+  uint32_t mask_ = 0;
+  std::vector<Item> items_, giants_;
+  std::vector<uint32_t> start_, fill_, next_;
+};
+
 class CrowdGrid {
  public:
   int iterations = 3;

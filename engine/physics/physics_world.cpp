@@ -47,7 +47,7 @@ unsigned TransformChainStamp(const Transform* t) {
   return sum;
 }
 
-PhysicsWorld2D::PhysicsWorld2D(Engine& engine) : engine_(engine), world_(b2Vec2(0, 0)) {
+PhysicsWorld2D::PhysicsWorld2D(Engine& engine) : engine_(engine), world_(b2Vec2(0, 0)), shadowWorld_(b2Vec2(0, 0)) {
   world_.SetContactListener(this);
   world_.SetContactFilter(this);
   // Standalone colliders move by teleport; a sleeping body would never see them.
@@ -61,7 +61,10 @@ PhysicsWorld2D::~PhysicsWorld2D() {
   // Components outliving the world (none in an orderly teardown) must not reach it.
   for (Collider2D* c : standalone_) c->fixture_ = nullptr, c->ownBody_ = nullptr;
   for (Rigidbody2D* rb : bodies_) {
-    for (Collider2D* c : rb->colliders_) c->fixture_ = nullptr, c->attached_ = nullptr, c->crowdTouches_.clear();
+    for (Collider2D* c : rb->colliders_) {
+      c->fixture_ = nullptr, c->attached_ = nullptr, c->shadow_ = nullptr;
+      c->crowdTouches_.clear();
+    }
     rb->colliders_.clear();
     rb->body_ = nullptr;
   }
@@ -169,9 +172,23 @@ void PhysicsWorld2D::ApplyBodyType(Rigidbody2D* rb) {
 void PhysicsWorld2D::ApplyMass(Rigidbody2D* rb) {
   b2Body* body = rb->body_;
   if (!body || body->GetType() != b2_dynamicBody) return;
-  body->ResetMassData();  // shapes at density 1, then scaled to the set mass
-  b2MassData md;
-  body->GetMassData(&md);
+  b2MassData md{};
+  if (std::none_of(rb->colliders_.begin(), rb->colliders_.end(), [](const Collider2D* c) { return c->shadow_; })) {
+    body->ResetMassData();  // shapes at density 1, then scaled to the set mass
+    body->GetMassData(&md);
+  } else {
+    // Some shapes wait outside Box2D: summed as Box2D would sum them on the body.
+    b2Vec2 centre(0, 0);
+    for (const Collider2D* c : rb->colliders_) {
+      b2MassData m;
+      c->fixture_->GetShape()->ComputeMass(&m, 1);
+      md.mass += m.mass;
+      centre += m.mass * m.center;
+      md.I += m.I;
+    }
+    if (md.mass > 0) centre *= 1.0f / md.mass;
+    md.center = centre;
+  }
   float mass = std::max(rb->mass_, 0.0001f);
   if (md.mass > 0) {
     md.I *= mass / md.mass;
@@ -237,6 +254,14 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
   fd.isSensor = c->isTrigger_;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
   c->layer_ = c->gameObject()->layer();
+  if (CrowdCandidate(c, rb)) {
+    // Out of Box2D's broad phase until a solid comes near (PlaceCrowdNearSolids).
+    b2BodyDef shadowDef;
+    shadowDef.enabled = false;
+    c->shadow_ = shadowWorld_.CreateBody(&shadowDef);
+    body = c->shadow_;
+  }
+  crowdIndexValid_ = false;
   // Our filter replaces Box2D's, so its fields are free: the layer rides along for
   // the queries, which then never leave the fixture for a miss.
   fd.filter.categoryBits = static_cast<uint16_t>(c->layer_ & 31);
@@ -254,19 +279,26 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
   }
   // Known before Box2D first pairs the new fixture.
   c->crowd_ = IsCrowd(c);
+  if (!c->crowd_) AddOther(c);
 }
 
 void PhysicsWorld2D::Detach(Collider2D* c) {
   if (!c->fixture_) return;
   EndCrowdContacts(c);
+  if (!c->crowd_) DropOther(c);
   c->crowd_ = false;
+  crowdIndexValid_ = false;
   c->receiversValid_ = false;
   b2Fixture* f = c->fixture_;
   c->fixture_ = nullptr;
   if (Rigidbody2D* rb = c->attached_) {
     SwapRemove(rb->colliders_, c);
     c->attached_ = nullptr;
-    if (rb->body_) {
+    if (b2Body* shadow = c->shadow_) {
+      c->shadow_ = nullptr;
+      shadowWorld_.DestroyBody(shadow);
+      if (rb->body_) RefreshBody(rb);
+    } else if (rb->body_) {
       rb->body_->DestroyFixture(f);  // ends its contacts: exits reach the scripts
       RefreshBody(rb);
     }
@@ -340,11 +372,25 @@ void PhysicsWorld2D::SyncLayer(Collider2D* c) {
   bool crowd = IsCrowd(c);
   if (crowd != c->crowd_) {
     c->crowd_ = crowd;
-    c->fixture_->Refilter();  // Box2D takes over its crowd pairs, or leaves them
+    crowdIndexValid_ = false;
+    if (crowd) {
+      // Its Box2D contacts end now, before the crowd's begin; a solid near it
+      // brings it back into Box2D at the step.
+      DropOther(c);
+      MoveFixture(c, true);
+    } else {
+      AddOther(c);
+      if (c->shadow_) {
+        MoveFixture(c, false);
+      } else {
+        c->fixture_->Refilter();  // Box2D takes over its crowd pairs
+      }
+    }
   }
 }
 
 void PhysicsWorld2D::SyncTransforms() {
+  crowdIndexValid_ = false;
   for (Rigidbody2D* rb : bodies_) {
     Transform* t = rb->transform();
     if (rb->hasMoveTarget_) {
@@ -413,11 +459,21 @@ void PhysicsWorld2D::Step(float dt) {
   SyncTransforms();
   inStep_ = true;
   // Crowd contacts of colliders that left the crowd end before Box2D's pairs begin.
+  // (Triggers hold crowd contacts too: theirs end with the crowd side.)
   for (std::size_t i = crowdHolders_.size(); i-- > 0;) {
-    if (i < crowdHolders_.size() && !crowdHolders_[i]->crowd_) EndCrowdContacts(crowdHolders_[i]);
+    if (i >= crowdHolders_.size()) continue;
+    Collider2D* c = crowdHolders_[i];
+    if (!c->crowd_ && !c->isTrigger_) EndCrowdContacts(c);
   }
+  ++crowdStep_;
+  GatherCrowd();
+  crowdMaxStep_ = crowdMaxSpeed_ * dt;
+  crowdIndex_.Build(crowdBodies_, crowdCircles_);
+  PlaceCrowdNearSolids();
+  MeetTriggers();
   world_.Step(dt, std::max(velocityIterations, 1), std::max(positionIterations, 1));
   StepCrowd();
+  crowdIndexValid_ = false;
   inStep_ = false;
 
   // Bodies back to transforms. Siblings share a parent, whose matrices are made once.
@@ -597,7 +653,9 @@ void PhysicsWorld2D::EndContact(b2Contact* contact) { Record(contact, false); }
 bool PhysicsWorld2D::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
   const Collider2D* a = ColliderOf(fa);
   const Collider2D* b = ColliderOf(fb);
-  if (a->crowd_ && b->crowd_) return false;  // the grid parts these
+  // The grid parts two crowd circles; a crowd circle meets triggers through the index.
+  if (a->crowd_ && (b->crowd_ || fb->IsSensor())) return false;
+  if (b->crowd_ && fa->IsSensor()) return false;
   if (!(layerMatrix_[a->layer_ & 31] & (1u << (b->layer_ & 31)))) return false;
   if (!ignoredPairs_.empty() && ignoredPairs_.count(PairKey(a->GetInstanceID(), b->GetInstanceID()))) return false;
   return true;
@@ -617,6 +675,7 @@ int PhysicsWorld2D::OverlapCircle(Vector2 point, float radius, int layerMask, st
     b2CircleShape probe;
     bool ReportFixture(b2Fixture* f) override {
       if (!(mask & (1u << f->GetFilterData().categoryBits))) return true;
+      if (ColliderOf(f)->crowd_) return true;  // from the crowd's index
       const b2Transform& xf = f->GetBody()->GetTransform();
       const b2Shape* s = f->GetShape();
       bool hit;
@@ -644,6 +703,19 @@ int PhysicsWorld2D::OverlapCircle(Vector2 point, float radius, int layerMask, st
   box.lowerBound = b2Vec2(point.x - radius, point.y - radius);
   box.upperBound = b2Vec2(point.x + radius, point.y + radius);
   world_.QueryAABB(&q, box);
+  if (q.count == static_cast<int>(results.size())) return q.count;
+  IndexCrowd();
+  bool full = false;
+  crowdIndex_.Query(point - Vector2(radius, radius), point + Vector2(radius, radius), [&](int i) {
+    if (full) return;
+    const CrowdCircle& circle = crowdCircles_[static_cast<std::size_t>(i)];
+    if (!(q.mask & (1u << (circle.layer & 31)))) return;
+    const Vector2 d = crowdBodies_[static_cast<std::size_t>(circle.body)].position + circle.offset - point;
+    const float r = radius + circle.radius;
+    if (glm::dot(d, d) > r * r) return;
+    results[static_cast<std::size_t>(q.count++)] = crowdColliders_[static_cast<std::size_t>(i)];
+    full = q.count == static_cast<int>(results.size());
+  });
   return q.count;
 }
 

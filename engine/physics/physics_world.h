@@ -3,8 +3,10 @@
 // components and Physics2D). One per engine, over Box2D; it steps in the engine's
 // fixed-step phase, keeps bodies and transforms in step and hands the contacts of
 // each step to the scripts after it. Solid circles on dynamic bodies of the crowd
-// layers part from one another on a grid (crowd_grid.h) instead of Box2D's solver;
-// they stay in Box2D for everything else (triggers, other shapes, queries).
+// layers part from one another on a grid (crowd_grid.h) instead of Box2D's solver,
+// and stay out of Box2D's broad phase: their meetings with triggers and the queries
+// are answered from the crowd's index; they enter Box2D only while a solid collider
+// of another kind (a wall, a kinematic body ...) is near.
 #include <box2d/box2d.h>
 
 #include <cstdint>
@@ -93,12 +95,21 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   static constexpr uint16_t kListens = 1, kWantsTriggerStay = 2, kWantsCollisionStay = 4;
   static uint16_t Flags(const b2Fixture* f) { return f->GetFilterData().maskBits; }
   bool IsCrowd(const Collider2D* c) const;
+  bool CrowdCandidate(const Collider2D* c, const Rigidbody2D* rb) const;
   // The crowd's step (physics_world_crowd.cpp): gathers the crowd's circles, parts
   // them, writes the bodies back and records the contacts that began and ended.
   void StepCrowd();
+  void GatherCrowd();  // the crowd's bodies and circles as the bodies stand now
+  void IndexCrowd();   // gathered and indexed, if anything changed since
+  void PlaceCrowdNearSolids();  // crowd circles near solids into Box2D, the others out
+  void MeetTriggers();          // triggers against the crowd
+  void MoveFixture(Collider2D* c, bool toShadow);
+  void AddOther(Collider2D* c);
+  void DropOther(Collider2D* c);
+  void TouchCrowd(Collider2D* a, Collider2D* b, bool trigger, const CrowdContact* contact);
   void RecordCrowdContacts();
   void EndCrowdContacts(Collider2D* c);  // c leaves the world: its contacts end
-  void RecordCrowdEvent(Collider2D* a, Collider2D* b, bool enter, const CrowdContact* contact);
+  void RecordCrowdEvent(Collider2D* a, Collider2D* b, bool enter, bool trigger, const CrowdContact* contact);
   void FillCrowdCollisions(Collider2D* a, Collider2D* b, const CrowdContact& contact, Collision2D& hitA,
                            Collision2D& hitB) const;
   void AddCrowdHolder(Collider2D* c);
@@ -110,6 +121,7 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
 
   Engine& engine_;
   b2World world_;
+  b2World shadowWorld_;  // never steps: holds the fixtures of crowd circles out of Box2D
   int hookId_ = 0;
   std::vector<Collider2D*> standalone_;  // colliders on their own static bodies
   std::vector<Rigidbody2D*> bodies_;
@@ -127,6 +139,11 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   std::vector<Collider2D*> crowdHolders_;    // colliders with crowd contacts
   std::vector<Stay> crowdStays_;
   uint32_t crowdStep_ = 0;
+  std::vector<Collider2D*> others_;  // colliders in Box2D's broad phase that are not crowd
+  CrowdIndex crowdIndex_;
+  bool crowdIndexValid_ = false;
+  float crowdMaxSpeed_ = 0, crowdMaxStep_ = 0;
+  std::vector<uint8_t> crowdNear_;  // beside crowdCircles_: 1 near a solid, 2 close enough to enter Box2D
 };
 
 // Sum of the versions of a transform and its parents: changes whenever any of them

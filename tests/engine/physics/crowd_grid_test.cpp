@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -16,6 +17,7 @@ using engine::CrowdCircle;
 using engine::CrowdContact;
 using engine::CrowdFilter;
 using engine::CrowdGrid;
+using engine::CrowdIndex;
 using engine::Vector2;
 
 // One circle per body, ids 1, 2, ...
@@ -151,6 +153,47 @@ TEST(CrowdGridTest, FindsExactlyThePairsABruteForceFinds) {
   for (int step = 0; step < 60; ++step) grid.Solve(crowd.bodies, crowd.circles, {});
   Vector2 stacked = crowd.Centre(604);
   EXPECT_GT(glm::length(stacked - Vector2(1, 1)), 0.01f);
+}
+
+TEST(CrowdIndexTest, QueriesFindEachCircleWhoseBoxMeetsTheirsOnce) {
+  engine::RandomSource rng(7);
+  auto range = [&](float lo, float hi) { return lo + static_cast<float>(rng.NextDouble()) * (hi - lo); };
+  Crowd crowd;
+  for (int i = 0; i < 500; ++i) crowd.Add({range(-8, 8), range(-8, 8)}, range(0.1f, 0.5f));
+  crowd.Add({3, -2}, 5.0f);                     // a giant
+  for (int i = 0; i < 3; ++i) crowd.Add({-1, -1}, 0.3f);  // on one spot
+  crowd.Add({NAN, 0}, 0.5f);                    // met by no query
+  crowd.Add({-30, 40}, 0.2f);                   // far off
+  crowd.circles[7].offset = {0.6f, -0.4f};      // a circle off its body's centre
+  CrowdIndex index;
+  index.Build(crowd.bodies, crowd.circles);
+  struct Box {
+    Vector2 lo, hi;
+  };
+  const Box boxes[] = {
+      {{-1.01f, -1.01f}, {-0.99f, -0.99f}},  // a point among the stack
+      {{0, 0}, {1.5f, 0.5f}},                // a few cells
+      {{-2, 5}, {9, 9}},                     // a band reaching the giant
+      {{-100, -100}, {100, 100}},            // wider than the crowd: every circle
+      {{50, 50}, {51, 51}},                  // nothing there
+      {{-30.1f, 39.9f}, {-29.9f, 40.1f}},
+  };
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(testing::Message() << box.lo.x << "," << box.lo.y << " .. " << box.hi.x << "," << box.hi.y);
+    std::vector<int> expected, found;
+    for (int i = 0; i < static_cast<int>(crowd.circles.size()); ++i) {
+      const Vector2 c = crowd.Centre(i);
+      const float r = crowd.circles[static_cast<std::size_t>(i)].radius;
+      if (c.x + r >= box.lo.x && c.x - r <= box.hi.x && c.y + r >= box.lo.y && c.y - r <= box.hi.y) expected.push_back(i);
+    }
+    index.Query(box.lo, box.hi, [&](int i) { found.push_back(i); });
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+  }
+  index.Build({}, {});
+  int visits = 0;
+  index.Query({-100, -100}, {100, 100}, [&](int) { ++visits; });
+  EXPECT_EQ(visits, 0);
 }
 
 TEST(CrowdGridTest, ADenseCrowdSettlesWithoutDeepOverlaps) {

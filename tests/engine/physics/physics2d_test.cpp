@@ -368,6 +368,80 @@ TEST_P(CrowdBackendTest, UnitsStillMeetWallsAndChangeBackendsCleanly) {
   EXPECT_LT(Pos(b).x, -0.75f);
 }
 
+TEST_P(CrowdBackendTest, TriggersAndQueriesSeeUnitsByTheirExactShapes) {
+  // A thin box turned by 45 degrees: the unit stands inside its bounding box but
+  // off the box itself.
+  GameObject* blade = GameObject::Create("blade");
+  blade->transform()->SetPosition(Vector3(3, 0, 0));
+  blade->transform()->SetRotation(engine::QuaternionEuler(0, 0, 45));
+  auto* box = blade->AddComponent<BoxCollider2D>();
+  box->SetSize(Vector2(4, 0.2f));
+  box->SetIsTrigger(true);
+  auto* bladeLog = blade->AddComponent<ContactLog>();
+  GameObject* unit = Unit("unit", Vector2(4.2f, -1.0f), 0.3f);
+  // A trigger on the unit's own body never meets the unit's circle.
+  GameObject* aura = GameObject::Create("aura", unit->transform());
+  auto* auraCircle = aura->AddComponent<CircleCollider2D>();
+  auraCircle->SetRadius(1);
+  auraCircle->SetIsTrigger(true);
+  auto* auraLog = aura->AddComponent<ContactLog>();
+  Step(3);
+  EXPECT_TRUE(bladeLog->events.empty());
+  EXPECT_TRUE(auraLog->events.empty());
+  unit->transform()->SetPosition(Vector3(3.8f, 0.8f, 0));  // on the blade's line
+  Step(3);
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(bladeLog->events), (std::vector<std::string>{"enter:aura", "enter:unit"}));
+  EXPECT_EQ(auraLog->events, std::vector<std::string>{"enter:blade"});  // not its own unit
+  EXPECT_GT(bladeLog->stays, 0);
+  // Ignoring the pair while it touches parts it, and it stays apart.
+  Physics2D::IgnoreCollision(box, unit->GetComponent<Collider2D>());
+  Step(3);
+  EXPECT_EQ(sorted(bladeLog->events), (std::vector<std::string>{"enter:aura", "enter:unit", "exit:unit"}));
+  EXPECT_EQ(auraLog->events, std::vector<std::string>{"enter:blade"});
+
+  // Queries see the units where the last step left them, by their circles.
+  const int enemy = LayerMask::NameToLayer("Enemy");
+  GameObject* runner = Unit("runner", Vector2(-5, 0), 0.5f);
+  runner->SetLayer(enemy);
+  runner->GetComponent<Rigidbody2D>()->SetVelocity(Vector2(0, 10));
+  Step(1);
+  const float y = Pos(runner).y;
+  ASSERT_GT(y, 0.05f);
+  Collider2D* buffer[4];
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(-5, y + 0.55f), 0.1f, LayerMask::GetMask("Enemy"), buffer), 1);
+  EXPECT_EQ(buffer[0]->gameObject(), runner);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(-5, y + 0.55f), 0.1f, LayerMask::GetMask("Water"), buffer), 0);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(-5.4f, y + 0.4f), 0.05f, LayerMask::kAllLayers, buffer), 0);  // box corner
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(-5, y), 20, LayerMask::kAllLayers, std::span<Collider2D*>(buffer, 2)), 2);
+  runner->SetActive(false);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vector2(-5, y), 0.1f, LayerMask::kAllLayers, buffer), 0);
+}
+
+TEST_P(CrowdBackendTest, AUnitComingBackToAWallIsStoppedEachTime) {
+  GameObject* wall = GameObject::Create("wall");
+  wall->transform()->SetPosition(Vector3(1, 0, 0));
+  wall->AddComponent<BoxCollider2D>()->SetSize(Vector2(1, 4));
+  GameObject* a = Unit("a", Vector2(-0.5f, 0));
+  auto* log = a->AddComponent<ContactLog>();
+  auto* rb = a->GetComponent<Rigidbody2D>();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    rb->SetVelocity(Vector2(8, 0));
+    Step(30);
+    EXPECT_LT(Pos(a).x, 0.01f);
+    EXPECT_GT(Pos(a).x, -0.05f);
+    a->transform()->SetPosition(Vector3(-2, 0, 0));  // taken off
+    rb->SetVelocity(Vector2(0, 0));
+    Step(5);
+  }
+  EXPECT_EQ(log->events, (std::vector<std::string>{"hit:wall", "part:wall", "hit:wall", "part:wall", "hit:wall",
+                                                   "part:wall"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CrowdBackendTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Grid" : "Box2D"; });
 
