@@ -19,14 +19,16 @@ void ObjectPoolBehaviour::Update() {
   for (std::size_t i = 0; i < n && !queue.empty(); ++i) {
     PoolRecycleQueue entry = std::move(queue.front());
     queue.pop_front();
-    const PoolDetail& d = *entry.detail;
-    // Returned some other way meanwhile, or handed out again since the call.
-    if (d.isPooled() || d.generation() != entry.generation) continue;
+    // The object is looked at only when its wait is over: an entry whose object
+    // went back some other way, or out again, meanwhile is dropped then (reading
+    // every waiting object on every pass costs a cache miss each).
     entry.time -= dt;
     if (entry.time > 0) {
       cacheQueue.push_back(std::move(entry));
       continue;
     }
+    const PoolDetail& d = *entry.detail;
+    if (d.isPooled() || d.generation() != entry.generation) continue;
     // A pool removed meanwhile took its objects with it: nothing to return then.
     if (d.obj) ObjectPool::PushHandle(entry.detail);
   }
