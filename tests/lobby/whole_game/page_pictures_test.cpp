@@ -129,7 +129,9 @@ class PagePicturesTest : public vesk_test::GameWorld, public ::testing::WithPara
 
   // Outside English most pages draw some text in the page's own script.
   void ExpectTheLanguagesScript(std::size_t pages) {
-    if (GetParam().number != 10) EXPECT_GT(nativePages_ * 2, pages) << "most pages draw English texts only";
+    if (GetParam().number != 10) {
+      EXPECT_GT(nativePages_ * 2, pages) << "most pages draw English texts only";
+    }
   }
   std::size_t nativePages_ = 0;
 
