@@ -134,6 +134,7 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   CrowdGrid grid_;
   std::vector<CrowdBody> crowdBodies_, crowdBefore_;
   std::vector<Rigidbody2D*> crowdRigidbodies_;  // beside crowdBodies_
+  std::vector<float> crowdAngles_;              // beside crowdBodies_: as gathered
   std::vector<CrowdCircle> crowdCircles_;
   std::vector<Collider2D*> crowdColliders_;  // beside crowdCircles_
   std::vector<Collider2D*> crowdHolders_;    // colliders with crowd contacts

@@ -48,6 +48,7 @@ void PhysicsWorld2D::GatherCrowd() {
   crowdRigidbodies_.clear();
   crowdCircles_.clear();
   crowdColliders_.clear();
+  crowdAngles_.clear();
   float maxSpeed2 = 0;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* body = rb->body_;
@@ -61,6 +62,7 @@ void PhysicsWorld2D::GatherCrowd() {
         const float mass = body->GetMass();
         crowdBodies_.push_back({{p.x, p.y}, {v.x, v.y}, mass > 0 ? 1.0f / mass : 0.0f});
         crowdRigidbodies_.push_back(rb);
+        crowdAngles_.push_back(body->GetAngle());
         maxSpeed2 = std::max(maxSpeed2, v.x * v.x + v.y * v.y);
       }
       const auto* shape = static_cast<const b2CircleShape*>(c->fixture_->GetShape());
@@ -184,7 +186,25 @@ void PhysicsWorld2D::AddOther(Collider2D* c) { IndexedAdd(others_, c, &Collider2
 void PhysicsWorld2D::DropOther(Collider2D* c) { IndexedDrop(others_, c, &Collider2D::otherIndex_); }
 
 void PhysicsWorld2D::StepCrowd() {
-  GatherCrowd();  // as Box2D's step left the bodies
+  // The crowd gathered at the step's start, as Box2D's step left its bodies (none
+  // joined or left in between: the step's callbacks only record).
+  bool turned = false;
+  for (std::size_t i = 0; i < crowdBodies_.size(); ++i) {
+    const b2Body* body = crowdRigidbodies_[i]->body_;
+    const b2Vec2 p = body->GetPosition(), v = body->GetLinearVelocity();
+    crowdBodies_[i].position = {p.x, p.y};
+    crowdBodies_[i].velocity = {v.x, v.y};
+    turned = turned || body->GetAngle() != crowdAngles_[i];
+  }
+  if (turned) {
+    for (std::size_t k = 0; k < crowdCircles_.size(); ++k) {
+      CrowdCircle& circle = crowdCircles_[k];
+      const b2Body* body = crowdRigidbodies_[static_cast<std::size_t>(circle.body)]->body_;
+      const auto* shape = static_cast<const b2CircleShape*>(crowdColliders_[k]->fixture_->GetShape());
+      const b2Vec2 offset = b2Mul(body->GetTransform().q, shape->m_p);
+      circle.offset = {offset.x, offset.y};
+    }
+  }
   crowdBefore_.resize(crowdBodies_.size());
   for (std::size_t i = 0; i < crowdBodies_.size(); ++i) crowdBefore_[i] = crowdBodies_[i];
   grid_.Solve(crowdBodies_, crowdCircles_, CrowdFilter{layerMatrix_, &ignoredPairs_});
