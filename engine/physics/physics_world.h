@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -138,6 +139,7 @@ class PhysicsWorld2D final : public b2ContactListener, public b2ContactFilter {
   std::vector<CrowdCircle> crowdCircles_;
   std::vector<Collider2D*> crowdColliders_;  // beside crowdCircles_
   std::vector<Collider2D*> crowdHolders_;    // colliders with crowd contacts
+  std::vector<std::pair<Collider2D*, bool>> crowdEnding_;  // contacts ending: the other side, trigger
   std::vector<Stay> crowdStays_;
   uint32_t crowdStep_ = 0;
   std::vector<Collider2D*> others_;  // colliders in Box2D's broad phase that are not crowd

@@ -265,13 +265,16 @@ void PhysicsWorld2D::RecordCrowdContacts() {
 
 void PhysicsWorld2D::EndCrowdContacts(Collider2D* c) {
   if (c->crowdTouches_.empty()) return;
-  std::vector<Collider2D::CrowdTouch> touches = std::move(c->crowdTouches_);
+  // Copied out, so that the collider keeps its list's room for its next use (a
+  // pooled shot ends its contacts on every hit).
+  crowdEnding_.clear();
+  for (const Collider2D::CrowdTouch& t : c->crowdTouches_) crowdEnding_.emplace_back(t.other, t.trigger);
   c->crowdTouches_.clear();
   DropCrowdHolder(c);
-  for (const Collider2D::CrowdTouch& t : touches) {
-    std::erase_if(t.other->crowdTouches_, [c](const Collider2D::CrowdTouch& u) { return u.other == c; });
-    if (t.other->crowdTouches_.empty()) DropCrowdHolder(t.other);
-    RecordCrowdEvent(c, t.other, false, t.trigger, nullptr);
+  for (const auto& [other, trigger] : crowdEnding_) {
+    std::erase_if(other->crowdTouches_, [c](const Collider2D::CrowdTouch& u) { return u.other == c; });
+    if (other->crowdTouches_.empty()) DropCrowdHolder(other);
+    RecordCrowdEvent(c, other, false, trigger, nullptr);
   }
 }
 
