@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/text/number_format.h"
 #include "engine/tween/tween_shortcuts.h"
+#include "lobby/common/swipe.h"
 #include "lobby/lobby_bar/open_page.h"
 #include "platform/sdk/sdk_fuc.h"
 #include "ui/base/ui_pair.h"
@@ -383,15 +384,7 @@ void LevelSelectPopLogic::ChangeChapter(int32_t index) {
   }
 }
 
-void LevelSelectPopLogic::ItemScrollChanged(float changePos) {
-  if (changePos > kSwipe) {
-    ChangeChapter(nowIndex - 1);
-  } else if (changePos < -kSwipe) {
-    ChangeChapter(nowIndex + 1);
-  } else {
-    ChangeChapter(nowIndex);
-  }
-}
+void LevelSelectPopLogic::ItemScrollChanged(float changePos) { ChangeChapter(SwipedPage(changePos, kSwipe, nowIndex)); }
 
 void LevelSelectPopLogic::Update() {
   LevelSelectPopRef* view = viewRef.Get();

@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_shortcuts.h"
+#include "lobby/common/swipe.h"
 #include "lobby/lobby_bar/open_page.h"
 #include "lobby/store/audit_panel.h"
 #include "lobby/store/store_view.h"
@@ -210,24 +211,10 @@ void StoreLogic::ykChangeChapter(int32_t index) {
   if (StoreRef* view = viewRef.Get()) Page(view->ykPointList, view->ykScrollRect.Get(), ykopenNum, yknowIndex, index);
 }
 
-void StoreLogic::ItemScrollChanged(float changePos) {
-  if (changePos > kSwipe) {
-    ChangeChapter(nowIndex - 1);
-  } else if (changePos < -kSwipe) {
-    ChangeChapter(nowIndex + 1);
-  } else {
-    ChangeChapter(nowIndex);
-  }
-}
+void StoreLogic::ItemScrollChanged(float changePos) { ChangeChapter(SwipedPage(changePos, kSwipe, nowIndex)); }
 
 void StoreLogic::ykItemScrollChanged(float changePos) {
-  if (changePos > kSwipe) {
-    ykChangeChapter(yknowIndex - 1);
-  } else if (changePos < -kSwipe) {
-    ykChangeChapter(yknowIndex + 1);
-  } else {
-    ykChangeChapter(yknowIndex);
-  }
+  ykChangeChapter(SwipedPage(changePos, kSwipe, yknowIndex));
 }
 
 void StoreLogic::OnValueChanged(engine::Vector2) { isMove = true; }
