@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -51,6 +52,8 @@ using framework::UIType;
 
 constexpr double kFrame = 1.0 / 30.0;
 constexpr int32_t kEndless = 900001;
+// The gear kinds in the order of the hero's slots.
+constexpr std::array<ItemType, 4> kGear = {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring};
 
 class WholeGameTest : public vesk_test::GameWorld {
  protected:
@@ -196,7 +199,7 @@ class WholeGameTest : public vesk_test::GameWorld {
   static bool Shown(UIType type) { return UIManager::GetActiveUI<framework::UIBehaviour>(type) != nullptr; }
   static int64_t Worn() {
     int64_t worn = 0;
-    for (ItemType t : {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring}) {
+    for (ItemType t : kGear) {
       worn += data::RoleHandle::GetRoleEquip(t) != 0 ? 1 : 0;
     }
     return worn;
@@ -219,7 +222,7 @@ class WholeGameTest : public vesk_test::GameWorld {
     Progress p;
     p.gold = Gold();
     p.diamonds = data::BackpackHandle::GetItemCountByType(ItemType::Material, 1002);
-    for (ItemType t : {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring}) {
+    for (ItemType t : kGear) {
       p.pieces += static_cast<int64_t>(data::BackpackHandle::GetItemsByType(t).size());
       p.worn.push_back(data::RoleHandle::GetRoleEquip(t));
     }
@@ -239,7 +242,7 @@ class WholeGameTest : public vesk_test::GameWorld {
   }
   static std::vector<std::pair<ItemType, int64_t>> Pieces() {
     std::vector<std::pair<ItemType, int64_t>> all;
-    for (ItemType t : {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring}) {
+    for (ItemType t : kGear) {
       for (const data::ItemInfo& piece : data::BackpackHandle::GetItemsByType(t)) all.emplace_back(t, piece.uuid);
     }
     return all;
@@ -300,8 +303,7 @@ TEST_F(WholeGameTest, ANewPlayerPlaysThroughTheGameAndFindsItAllAfterARestart) {
   auto* details = UIManager::GetActiveUI<lobby::RoleInfoPanelRef>(UIType::角色详情界面);
   ASSERT_NE(details, nullptr);
   const auto [kind, uuid] = *bought;
-  const std::vector<ItemType> slots = {ItemType::Weapon, ItemType::Medicine, ItemType::Necklace, ItemType::Ring};
-  const auto slot = static_cast<std::size_t>(std::find(slots.begin(), slots.end(), kind) - slots.begin());
+  const auto slot = static_cast<std::size_t>(std::find(kGear.begin(), kGear.end(), kind) - kGear.begin());
   ASSERT_LT(slot, details->equipmentList.size());
   TapOn(details->equipmentList[slot]->button.Get());
   Step(10);
